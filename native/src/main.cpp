@@ -1,0 +1,3 @@
+#include "lib/start_app.h"
+
+int main() { lib::start_app(); }

@@ -1,0 +1,111 @@
+#include "app/app_handle.h"
+#include "app/report.h"
+#include "support/crash/capture.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using app::BaseDirectory;
+namespace fs = std::filesystem;
+
+app::AppHandle handle() { return app::AppHandle(platform::known_folders(), nullptr); }
+
+TEST(PathResolution, RelativePathsJoinTheirBaseAndAbsoluteOnesReplaceIt) {
+    TempHome home;
+    auto app = handle();
+    struct Case {
+        const char* path;
+        BaseDirectory base;
+        fs::path expected;
+    } cases[] = {
+        {"My Games/FarmingSimulator2025", BaseDirectory::Document,
+         home.documents() / "My Games/FarmingSimulator2025"},
+        {"config.json", BaseDirectory::Config, home.config() / "config.json"},
+        {"savegame1.zip", BaseDirectory::AppLocalData, home.app_local_data() / "savegame1.zip"},
+        {"/srv/games/savegame2", BaseDirectory::Document, "/srv/games/savegame2"},
+        {"", BaseDirectory::Document, home.documents() / ""},
+    };
+    for (const auto& c : cases) {
+        auto resolved = app.resolve(c.path, c.base);
+        ASSERT_TRUE(resolved) << c.path;
+        EXPECT_EQ(*resolved, c.expected) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(home.documents())) << "resolution must not create folders";
+}
+
+TEST(PathResolution, XdgVariablesAndUserDirsAreHonoured) {
+    TempHome home;
+    fs::create_directories(home.config());
+    std::ofstream(home.config() / "user-dirs.dirs")
+        << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(*handle().resolve("a", BaseDirectory::Document), home.path() / "Dokumente/a");
+
+    setenv("XDG_CONFIG_HOME", (home.path() / "cfg").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home.path() / "docs").c_str(), 1);
+    auto app = handle();
+    EXPECT_EQ(*app.resolve("config.json", BaseDirectory::Config), home.path() / "cfg/config.json");
+    EXPECT_EQ(*app.resolve("x", BaseDirectory::AppLocalData),
+              home.path() / "data/de.croplink-25.app/x");
+    EXPECT_EQ(*app.resolve("y", BaseDirectory::Document), home.path() / "docs/y");
+}
+
+TEST(PathResolution, MissingBaseFailsWithUnknownPath) {
+    TempHome home;
+    unsetenv("HOME");
+    auto app = handle();
+    for (auto base : {BaseDirectory::Document, BaseDirectory::Config, BaseDirectory::AppLocalData}) {
+        auto resolved = app.resolve("config.json", base);
+        ASSERT_FALSE(resolved);
+        EXPECT_EQ(resolved.error(), "unknown path");
+    }
+}
+
+TEST(QuotedPath, EscapesLikeAStringLiteral) {
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"/home/u/Documents/My Games", "\"/home/u/Documents/My Games\""},
+        {"C:\\Users\\me", "\"C:\\\\Users\\\\me\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"tab\there\nnl", "\"tab\\there\\nnl\""},
+        {std::string("bell\x07", 5), "\"bell\\u{7}\""},
+        {"Äpfel", "\"Äpfel\""},
+        {std::string("bad\xff", 4), "\"bad\\xFF\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::quoted(fs::path(c.in)), c.out) << c.in;
+    }
+}
+
+TEST(FailureConvention, ErrorTextsGoToCrashReportingMissingPathsOnlyToTheLog) {
+    std::vector<std::string> captured;
+    support::crash::set_message_sink(
+        [&](support::crash::MessageLevel, std::string_view text) { captured.emplace_back(text); });
+    testing::internal::CaptureStdout();
+    app::report(app::target_file_utils, "Error reading config file: ", "broken");
+    app::report(app::target_savegame, "savegame_path does not exist: ", "\"/x\"");
+    app::report(app::target_lib, "Failed to start process: ", "No such file");
+    std::string out = testing::internal::GetCapturedStdout();
+    support::crash::set_message_sink(nullptr);
+
+    EXPECT_EQ(captured, (std::vector<std::string>{"Error reading config file: broken",
+                                                  "Failed to start process: No such file"}));
+    EXPECT_NE(out.find("[croplink_25_lib::file_utils][ERROR] Error reading config file: broken"),
+              std::string::npos);
+    EXPECT_NE(out.find("[croplink_25_lib::savegame][ERROR] savegame_path does not exist: \"/x\""),
+              std::string::npos);
+}
+
+TEST(FailureConvention, WithoutAClientCaptureDoesNothing) {
+    testing::internal::CaptureStdout();
+    app::report(app::target_lib, "Error x: ", "y");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[ERROR] Error x: y"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...
+//
+// Runs one call through the app's dispatcher with the folders of the current
+// HOME, prints log lines and events as they happen, then the answer as the last
+// line (compact JSON). A rejection prints "rejected: TEXT" and exits 2.
+#include "lib/commands.h"
+#include "lib/logging.h"
+#include "support/log/log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <iterator>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...\n";
+    return 64;
+}
+
+support::Result<lib::Bytes> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return support::fail("cannot open " + path);
+    }
+    lib::Bytes bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        return support::fail("cannot read " + path);
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    std::string command = argv[1];
+    std::string json_args = "{}";
+    std::vector<std::pair<std::string, std::string>> byte_files;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--bytes" && i + 1 < argc) {
+            std::string spec = argv[++i];
+            auto eq = spec.find('=');
+            if (eq == std::string::npos) {
+                return usage();
+            }
+            byte_files.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+        } else if (i == 2) {
+            json_args = arg;
+        } else {
+            return usage();
+        }
+    }
+
+    app::AppHandle app(platform::known_folders(),
+                       [](std::string_view name, const app::Json&) -> support::Result<void> {
+                           support::log::print("event: " + std::string(name));
+                           return {};
+                       });
+    if (auto logging = lib::init_logging(app); !logging) {
+        std::cerr << "logging not set up: " << logging.error() << "\n";
+    }
+
+    auto args = lib::CallArgs::from_json_text(json_args);
+    if (!args) {
+        std::cerr << "arguments are not JSON: " << args.error() << "\n";
+        return 64;
+    }
+    for (auto& [key, path] : byte_files) {
+        auto bytes = read_file(path);
+        if (!bytes) {
+            std::cerr << bytes.error() << "\n";
+            return 66;
+        }
+        args->put_bytes(key, std::move(bytes).value());
+    }
+
+    lib::WorkerPool workers(lib::WorkerPool::default_size());
+    lib::Dispatcher dispatcher(app, lib::app_commands(), workers);
+    std::promise<support::Result<lib::Json>> answer;
+    auto answered = answer.get_future();
+    bool found = dispatcher.dispatch(lib::Call{
+        command, std::move(args).value(),
+        [&answer](support::Result<lib::Json> result) { answer.set_value(std::move(result)); }});
+    if (!found) {
+        support::log::print("rejected: " + lib::Dispatcher::not_found_text(command));
+        return 2;
+    }
+    auto result = answered.get();
+    if (!result) {
+        support::log::print("rejected: " + result.error());
+        return 2;
+    }
+    support::log::print(result->dump());
+    return 0;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -14,14 +16,15 @@ struct Error {
     std::string text;
 };
 
-// Result<T>
+// Result<T, E>
 //
-// The value of a step that can fail, or the error text of its failure.
-// `Result<void>` carries only the outcome.
-template <typename T> class [[nodiscard]] Result {
+// The value of a step that can fail, or the error of its failure.
+// `Result<void>` carries only the outcome. With the default E, `error()` is the
+// error text; a module with typed errors passes its own E and gets it back whole.
+template <typename T, typename E = Error> class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
+    Result(E error) : state_(std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -34,26 +37,40 @@ template <typename T> class [[nodiscard]] Result {
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const std::string& error() const { return std::get<1>(state_).text; }
+    decltype(auto) error() const {
+        if constexpr (std::is_same_v<E, Error>) {
+            return (std::get<1>(state_).text);
+        } else {
+            return (std::get<1>(state_));
+        }
+    }
 
   private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
-template <> class [[nodiscard]] Result<void> {
+template <typename E> class [[nodiscard]] Result<void, E> {
   public:
     Result() = default;
-    Result(Error error) : error_(std::move(error.text)), failed_(true) {}
+    Result(E error) : error_(std::move(error)) {}
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_; }
+
+    decltype(auto) error() const {
+        if constexpr (std::is_same_v<E, Error>) {
+            return (error_->text);
+        } else {
+            return (*error_);
+        }
+    }
 
   private:
-    std::string error_;
-    bool failed_ = false;
+    std::optional<E> error_;
 };
 
-inline Error fail(std::string text) { return Error{std::move(text)}; }
+inline Error fail(std::string text) {
+    return Error{std::move(text)};
+}
 
 } // namespace support

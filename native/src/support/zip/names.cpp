@@ -1,0 +1,118 @@
+#include "support/zip/names.h"
+
+#include "support/zip/little_endian.h"
+#include "support/zip/zip.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+#include <zlib.h>
+
+namespace support::zip {
+namespace {
+
+// Code page 437, bytes 0x80 to 0xFF.
+constexpr std::array<std::uint16_t, 128> cp437_high = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string as_text(std::span<const std::uint8_t> bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+} // namespace
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string entry_name(std::span<const std::uint8_t> stored, bool utf8_flag,
+                       std::span<const std::uint8_t> extra) {
+    if (utf8_flag) {
+        return as_text(stored);
+    }
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        std::uint16_t id = get16(extra, at);
+        std::size_t length = get16(extra, at + 2);
+        if (at + 4 + length > extra.size()) {
+            break;
+        }
+        auto field = extra.subspan(at + 4, length);
+        if (id == 0x7075 && length >= 5 && field[0] == 1 &&
+            get32(field, 1) == crc32(0, stored.data(), static_cast<uInt>(stored.size()))) {
+            return as_text(field.subspan(5));
+        }
+        at += 4 + length;
+    }
+    std::string out;
+    out.reserve(stored.size());
+    for (std::uint8_t byte : stored) {
+        append_utf8(out, byte < 0x80 ? byte : cp437_high[byte - 0x80]);
+    }
+    return out;
+}
+
+std::optional<std::filesystem::path> enclosed_name(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos || name.empty()) {
+        return std::nullopt;
+    }
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
+    bool drive = name.size() >= 2 && name[1] == ':' &&
+                 ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    if (separator(name[0]) || drive) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !separator(name[end])) {
+            ++end;
+        }
+        std::string_view part = name.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty()) {
+                return std::nullopt;
+            }
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    if (parts.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::path path;
+    for (auto part : parts) {
+        path /= std::filesystem::path(
+            std::u8string(reinterpret_cast<const char8_t*>(part.data()), part.size()));
+    }
+    return path;
+}
+
+} // namespace support::zip

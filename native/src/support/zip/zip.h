@@ -1,0 +1,140 @@
+#pragma once
+
+#include "support/result/result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ZIP archives: our reader (stored, deflate, deflate64, bzip2, LZMA, Zstandard
+// and XZ entries, ZIP64, UTF-8 / Info-ZIP Unicode / code page 437 names), over
+// the codec libraries.
+namespace support::zip {
+
+// ErrorKind
+//
+// What went wrong, so callers can tell a damaged archive from other failures.
+enum class ErrorKind {
+    InvalidArchive, // no ZIP archive, or damaged (bad records, bad data, CRC-32 mismatch)
+    Unsupported,    // a compression method we do not read, or an archive over several disks
+    Encrypted,      // a traditionally or AES encrypted entry: never decrypted
+    NotFound,       // no entry of that name or index
+    Io,             // the file system failed (open, read, write)
+};
+
+// Error
+//
+// The kind and the whole text of a failure. An InvalidArchive text always
+// contains "invalid Zip archive".
+struct Error {
+    ErrorKind kind;
+    std::string text;
+};
+
+// Result<T>
+//
+// A value or the Error of its failure.
+template <typename T> using Result = support::Result<T, Error>;
+
+// Entry
+//
+// One central-directory record. `name` is UTF-8 text: as stored when the UTF-8
+// flag is set, else from a valid Info-ZIP Unicode Path field, else decoded
+// from code page 437.
+struct Entry {
+    std::string name;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint64_t local_header_offset = 0;
+    std::uint32_t external_attributes = 0;
+    std::uint16_t version_made_by = 0;
+    std::uint16_t dos_time = 0;
+    std::uint16_t dos_date = 0;
+
+    // is_folder
+    //
+    // True when the stored name ends with "/".
+    bool is_folder() const { return !name.empty() && name.back() == '/'; }
+    bool encrypted() const { return (flags & 1u) != 0 || method == 99; }
+};
+
+// Sink
+//
+// Receives the decompressed bytes of an entry, piece by piece; an error stops
+// the reading and is handed back as it is.
+using Sink = std::function<Result<void>(std::span<const std::uint8_t>)>;
+
+class Source;
+
+// Archive
+//
+// An opened archive: its central directory is read at open; entries are
+// decompressed on demand and their CRC-32 is checked at the end of each.
+// Movable, not copyable; not for use by two threads at once.
+class Archive {
+  public:
+    // open_memory
+    //
+    // Opens an archive held in memory. The bytes are not copied: they must
+    // outlive the Archive.
+    static Result<Archive> open_memory(std::span<const std::uint8_t> bytes);
+
+    // open_file
+    //
+    // Opens an archive file; it is read through an 8,192-byte buffer and kept
+    // open until the Archive is destroyed.
+    static Result<Archive> open_file(const std::filesystem::path& path);
+
+    Archive(Archive&&) noexcept;
+    Archive& operator=(Archive&&) noexcept;
+    ~Archive();
+
+    // entries
+    //
+    // Every entry in central-directory order.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // find
+    //
+    // The index of the first entry whose name is exactly `name`.
+    std::optional<std::size_t> find(std::string_view name) const;
+
+    // read_to
+    //
+    // Decompresses entry `index` into `sink`. Fails with Encrypted for an
+    // encrypted entry, Unsupported for an unknown method, InvalidArchive for a
+    // bad local header, bad data, a wrong size or a CRC-32 mismatch (found
+    // after the last byte was handed to the sink).
+    Result<void> read_to(std::size_t index, const Sink& sink);
+
+    // read
+    //
+    // The whole decompressed content of entry `index`.
+    Result<std::vector<std::uint8_t>> read(std::size_t index);
+
+  private:
+    Archive(std::unique_ptr<Source> source, std::vector<Entry> entries);
+
+    std::unique_ptr<Source> source_;
+    std::vector<Entry> entries_;
+};
+
+// enclosed_name
+//
+// The entry name as a relative path below a target folder, or nothing when it
+// has no safe enclosed form: a NUL character, a drive or other prefix, a leading
+// separator, or ".." parts that climb above the top. Both "/" and "\" separate
+// parts; "." parts are dropped.
+std::optional<std::filesystem::path> enclosed_name(std::string_view name);
+
+} // namespace support::zip

@@ -1,0 +1,300 @@
+#include "support/run_tool.h"
+#include "support/temp_home.h"
+#include "support/zip/zip.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace fs = std::filesystem;
+using support::zip::Archive;
+using support::zip::ErrorKind;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const std::string make_zip = std::string(CROPLINK_TEST_TOOLS) + "/make_zip.py";
+
+Bytes random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    Bytes out(n);
+    for (auto& b : out) {
+        b = static_cast<std::uint8_t>(gen());
+    }
+    return out;
+}
+
+void write_file(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files every interop archive holds: text, incompressible bytes, and a
+// file whose matches lie more than 32 KiB back and run longer than 258 bytes.
+std::map<std::string, Bytes> sample_files() {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        text += "<item id=\"" + std::to_string(i) + "\" state=\"growing\"/>\n";
+    }
+    Bytes block = random_bytes(40000, 7);
+    Bytes far;
+    for (int i = 0; i < 3; ++i) {
+        far.insert(far.end(), block.begin(), block.end());
+    }
+    far.insert(far.end(), 100000, 0);
+    return {{"a.xml", Bytes(text.begin(), text.end())},
+            {"sub/random.bin", random_bytes(5000, 3)},
+            {"sub/far.bin", far},
+            {"empty.txt", {}}};
+}
+
+struct Packed {
+    TempHome home;
+    fs::path archive;
+    std::map<std::string, Bytes> files = sample_files();
+};
+
+// pack
+//
+// Writes the sample files into a folder and packs them with `command`, in
+// which {zip} and {src} stand for the archive and the folder.
+void pack(Packed& p, std::string command) {
+    fs::path src = p.home.path() / "src";
+    for (auto& [name, bytes] : p.files) {
+        write_file(src / name, bytes);
+    }
+    p.archive = p.home.path() / "out.zip";
+    for (auto [key, value] : {std::pair{"{zip}", p.archive.string()}, {"{src}", src.string()}}) {
+        if (auto at = command.find(key); at != std::string::npos) {
+            command.replace(at, std::string(key).size(), shell_quote(value));
+        }
+    }
+    auto run = run_tool("cd " + shell_quote(src.string()) + " && " + command + " >/dev/null 2>&1");
+    ASSERT_EQ(run.status, 0) << command;
+}
+
+struct InteropCase {
+    std::string label;
+    std::string command;
+    std::uint16_t method;
+};
+
+class ReadsArchivesOfOtherWriters : public testing::TestWithParam<InteropCase> {};
+
+TEST_P(ReadsArchivesOfOtherWriters, FromMemoryAndFromFile) {
+    Packed p;
+    pack(p, GetParam().command);
+    Bytes bytes = read_file(p.archive);
+    for (bool from_file : {false, true}) {
+        auto archive = from_file ? Archive::open_file(p.archive) : Archive::open_memory(bytes);
+        ASSERT_TRUE(archive) << archive.error().text;
+        std::map<std::string, Bytes> found;
+        for (std::size_t i = 0; i < archive->entries().size(); ++i) {
+            const auto& entry = archive->entries()[i];
+            if (entry.is_folder()) {
+                continue;
+            }
+            // Writers may store what does not compress.
+            if (entry.name == "a.xml") {
+                EXPECT_EQ(entry.method, GetParam().method);
+            }
+            auto content = archive->read(i);
+            ASSERT_TRUE(content) << entry.name << ": " << content.error().text;
+            found[entry.name] = std::move(content).value();
+        }
+        EXPECT_EQ(found, p.files) << (from_file ? "file" : "memory");
+    }
+}
+
+const std::string py = "/usr/bin/python3 " + shell_quote(make_zip) + " ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, ReadsArchivesOfOtherWriters,
+    testing::Values(InteropCase{"python_stored", py + "stored {zip} {src}", 0},
+                    InteropCase{"python_deflate", py + "deflate {zip} {src}", 8},
+                    InteropCase{"python_bzip2", py + "bzip2 {zip} {src}", 12},
+                    InteropCase{"python_lzma", py + "lzma {zip} {src}", 14},
+                    InteropCase{"python_zstd", py + "zstd {zip} {src}", 93},
+                    InteropCase{"python_xz", py + "xz {zip} {src}", 95},
+                    InteropCase{"python_zip64", py + "zip64 {zip} {src}", 8},
+                    InteropCase{"7z_deflate64", "7zz a -tzip -mm=Deflate64 {zip} .", 9},
+                    InteropCase{"7z_bzip2", "7zz a -tzip -mm=BZip2 {zip} .", 12},
+                    InteropCase{"7z_lzma", "7zz a -tzip -mm=LZMA {zip} .", 14},
+                    InteropCase{"7z_lzma_end_marker", "7zz a -tzip -mm=LZMA:eos {zip} .", 14}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(ZipReader, FindsEntriesByName) {
+    Packed p;
+    pack(p, py + "deflate {zip} {src}");
+    auto archive = Archive::open_file(p.archive);
+    ASSERT_TRUE(archive);
+    auto index = archive->find("sub/random.bin");
+    ASSERT_TRUE(index);
+    auto content = archive->read(*index);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(*content, p.files["sub/random.bin"]);
+    EXPECT_FALSE(archive->find("random.bin"));
+    EXPECT_EQ(archive->read(99).error().kind, ErrorKind::NotFound);
+}
+
+struct NameCase {
+    std::string kind;
+    std::string name;
+};
+
+class DecodesNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DecodesNames, AsUtf8) {
+    TempHome home;
+    fs::create_directories(home.path() / "src");
+    auto zip = home.path() / "n.zip";
+    ASSERT_EQ(run_tool(py + GetParam().kind + " " + shell_quote(zip.string()) + " " +
+                       shell_quote((home.path() / "src").string()))
+                  .status,
+              0);
+    auto archive = Archive::open_file(zip);
+    ASSERT_TRUE(archive) << archive.error().text;
+    ASSERT_EQ(archive->entries().size(), 1u);
+    EXPECT_EQ(archive->entries()[0].name, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, DecodesNames,
+                         testing::Values(NameCase{"cp437", "\xC3\xBC.txt"},
+                                         NameCase{"unicode-extra", "\xC3\xA4/\xC3\xBC.txt"},
+                                         NameCase{"unicode-extra-stale", "\xC3\xBC.txt"}),
+                         [](const auto& info) {
+                             std::string label = info.param.kind;
+                             std::replace(label.begin(), label.end(), '-', '_');
+                             return label;
+                         });
+
+TEST(ZipReader, NonAsciiNameFromSevenZip) {
+    Packed p;
+    p.files = {{"\xC3\xA4pfel.xml", {1, 2, 3}}};
+    pack(p, "7zz a -tzip {zip} .");
+    auto archive = Archive::open_file(p.archive);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->entries().size(), 1u);
+    EXPECT_EQ(archive->entries()[0].name, "\xC3\xA4pfel.xml");
+}
+
+// Damage of every kind an archive can come with, found at open or at read.
+struct DamageCase {
+    std::string label;
+    std::function<void(Bytes&)> damage;
+    bool fails_at_open;
+    ErrorKind kind;
+};
+
+class RefusesDamagedArchives : public testing::TestWithParam<DamageCase> {};
+
+std::size_t find_signature(const Bytes& b, std::uint32_t signature) {
+    for (std::size_t at = b.size() - 4; at-- > 0;) {
+        if ((b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+             static_cast<std::uint32_t>(b[at + 3]) << 24) == signature) {
+            return at;
+        }
+    }
+    return 0;
+}
+
+TEST_P(RefusesDamagedArchives, WithTypedError) {
+    Packed p;
+    p.files = {{"a.txt", Bytes(1000, 'a')}};
+    pack(p, py + "stored {zip} {src}");
+    Bytes bytes = read_file(p.archive);
+    GetParam().damage(bytes);
+    auto archive = Archive::open_memory(bytes);
+    if (GetParam().fails_at_open) {
+        ASSERT_FALSE(archive);
+        EXPECT_EQ(archive.error().kind, GetParam().kind) << archive.error().text;
+        if (GetParam().kind == ErrorKind::InvalidArchive) {
+            EXPECT_NE(archive.error().text.find("invalid Zip archive"), std::string::npos);
+        }
+        return;
+    }
+    ASSERT_TRUE(archive) << archive.error().text;
+    auto content = archive->read(0);
+    ASSERT_FALSE(content);
+    EXPECT_EQ(content.error().kind, GetParam().kind) << content.error().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, RefusesDamagedArchives,
+    testing::Values(
+        DamageCase{"empty", [](Bytes& b) { b.clear(); }, true, ErrorKind::InvalidArchive},
+        DamageCase{"not_a_zip", [](Bytes& b) { b = random_bytes(5000, 1); }, true,
+                   ErrorKind::InvalidArchive},
+        DamageCase{"cut_short", [](Bytes& b) { b.resize(b.size() - 30); }, true,
+                   ErrorKind::InvalidArchive},
+        DamageCase{"directory_offset_wrong",
+                   [](Bytes& b) { b[find_signature(b, 0x06054b50) + 16] ^= 0x40; }, true,
+                   ErrorKind::InvalidArchive},
+        DamageCase{"second_disk", [](Bytes& b) { b[find_signature(b, 0x06054b50) + 4] = 1; }, true,
+                   ErrorKind::Unsupported},
+        DamageCase{"crc_mismatch", [](Bytes& b) { b[100] ^= 1; }, false, ErrorKind::InvalidArchive},
+        DamageCase{"local_header_gone", [](Bytes& b) { b[0] = 'X'; }, false,
+                   ErrorKind::InvalidArchive},
+        DamageCase{"unknown_method",
+                   [](Bytes& b) {
+                       b[8] = 98;
+                       b[find_signature(b, 0x02014b50) + 10] = 98;
+                   },
+                   false, ErrorKind::Unsupported}),
+    [](const auto& info) { return info.param.label; });
+
+class RefusesEncryptedEntries : public testing::TestWithParam<std::string> {};
+
+TEST_P(RefusesEncryptedEntries, AtRead) {
+    Packed p;
+    p.files = {{"a.txt", Bytes(1000, 'a')}};
+    pack(p, "7zz a -tzip -psecret " + GetParam() + " {zip} .");
+    auto archive = Archive::open_file(p.archive);
+    ASSERT_TRUE(archive) << archive.error().text;
+    auto content = archive->read(0);
+    ASSERT_FALSE(content);
+    EXPECT_EQ(content.error().kind, ErrorKind::Encrypted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, RefusesEncryptedEntries,
+                         testing::Values("-mem=ZipCrypto", "-mem=AES256"), [](const auto& info) {
+                             return info.param == "-mem=AES256" ? "aes" : "zipcrypto";
+                         });
+
+TEST(EnclosedName, KeepsOnlyNamesBelowTheTarget) {
+    struct Case {
+        std::string name;
+        std::optional<fs::path> path;
+    };
+    const std::vector<Case> cases = {
+        {"careerSavegame.xml", fs::path("careerSavegame.xml")},
+        {"sub\\file.xml", fs::path("sub") / "file.xml"},
+        {"sub/deeper/file.xml", fs::path("sub") / "deeper" / "file.xml"},
+        {"./a/./b", fs::path("a") / "b"},
+        {"a/../b", fs::path("b")},
+        {"folder/", fs::path("folder")},
+        {"../evil", std::nullopt},
+        {"..\\evil", std::nullopt},
+        {"a/../../evil", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"\\evil", std::nullopt},
+        {"C:\\evil", std::nullopt},
+        {"c:evil", std::nullopt},
+        {std::string("a\0b", 3), std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(support::zip::enclosed_name(c.name), c.path) << c.name;
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "support/crash/capture.h"
 #include "support/log/log.h"
+#include "support/text/utf8.h"
 
 #include <cstdio>
 
@@ -12,28 +13,6 @@ constexpr std::string_view missing_path_suffix = "does not exist: ";
 
 bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// Length of the valid UTF-8 sequence at `i`, or 0 when the byte there starts none.
-size_t utf8_sequence_length(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    if ((n == 2 && c < 0xC2) || (n == 3 && c == 0xE0 && byte(i + 1) < 0xA0) ||
-        (n == 3 && c == 0xED && byte(i + 1) >= 0xA0) ||
-        (n == 4 && (c > 0xF4 || (c == 0xF0 && byte(i + 1) < 0x90) ||
-                    (c == 0xF4 && byte(i + 1) >= 0x90)))) {
-        return 0;
-    }
-    return n;
 }
 
 } // namespace
@@ -52,16 +31,16 @@ std::string quoted(std::string_view s) {
     char buf[16];
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = utf8_sequence_length(s, i);
-        if (n == 0) {
+        const auto step = support::text::utf8_step(s, i);
+        if (!step.valid) {
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;
             ++i;
             continue;
         }
-        if (n > 1) {
-            out.append(s.substr(i, n));
-            i += n;
+        if (step.length > 1) {
+            out.append(s.substr(i, step.length));
+            i += step.length;
             continue;
         }
         switch (c) {

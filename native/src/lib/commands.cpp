@@ -1,14 +1,30 @@
 #include "lib/commands.h"
 
+#include "lib/game_process.h"
 #include "lib/version.h"
 
 namespace lib {
+namespace {
+
+// The body of a command that takes only the handle and answers null.
+template <typename Command> auto answering_null(Command command) {
+    return [command](const app::AppHandle& app, Args&) {
+        command(app);
+        return Json(nullptr);
+    };
+}
+
+} // namespace
 
 std::vector<CommandSpec> app_commands() {
     constexpr auto handle = ArgType::Handle;
     return {
         {"get_version_number", {{"app", handle}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args&) { return Json(get_version_number(app)); }},
+        {"watch_farming_simulator_25", {{"app", handle}}, Runs::OnWorkers,
+         answering_null([](const app::AppHandle& app) { watch_farming_simulator_25(app, watch_interval); })},
+        {"start_farming_simulator_25", {{"app", handle}}, Runs::OnWorkers,
+         answering_null(start_farming_simulator_25)},
     };
 }
 

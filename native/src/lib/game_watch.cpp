@@ -1,0 +1,39 @@
+#include "app/report.h"
+#include "lib/game_events.h"
+#include "lib/game_process.h"
+#include "platform/process.h"
+#include "support/log/log.h"
+
+#include <thread>
+
+namespace lib {
+
+std::atomic<bool> WAS_RUNNING{false};
+std::atomic<bool> GAME_EXITED{false};
+
+void check_game_process(const app::AppHandle& app) {
+    if (platform::is_process_running(game_image_name())) {
+        WAS_RUNNING = true;
+        send_game_event(app, event_process_running);
+        return;
+    }
+    // Taking the flag in one step lets only one of several concurrent watches
+    // report a given exit.
+    if (WAS_RUNNING.exchange(false)) {
+        send_game_event(app, event_process_exited);
+        GAME_EXITED = true;
+    }
+    send_game_event(app, event_process_not_running);
+}
+
+void watch_farming_simulator_25(const app::AppHandle& app, std::chrono::milliseconds interval) {
+    support::log::info(app::target_lib, "watch_farming_simulator_25");
+    check_game_process(app);
+    // Checking and clearing the exit in one step ends exactly one watch per exit.
+    while (!GAME_EXITED.exchange(false)) {
+        check_game_process(app);
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+} // namespace lib

@@ -1,10 +1,10 @@
 #include "lib/game_process.h"
 #include "support/crash/capture.h"
+#include "support/eventually.h"
 #include "support/fake_game.h"
 #include "support/run_tool.h"
 #include "support/temp_home.h"
 
-#include <condition_variable>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>

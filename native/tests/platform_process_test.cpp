@@ -1,6 +1,7 @@
 #include "platform/process.h"
 #include "platform/tasklist_output.h"
 #include "platform/windows_command_line.h"
+#include "support/eventually.h"
 #include "support/fake_game.h"
 #include "support/temp_home.h"
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -77,18 +75,3 @@ class FakeGame {
   private:
     pid_t pid_ = -1;
 };
-
-// eventually
-//
-// Polls `condition` until it holds or 20 seconds have passed; a guard against
-// hanging, not a measure of speed.
-template <typename Condition> bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}

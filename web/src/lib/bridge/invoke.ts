@@ -1,0 +1,79 @@
+// Calls into the native side: one POST per call on the page's own origin.
+// JSON arguments travel as JSON text; one byte-array argument travels as the raw
+// body. Bodies are strings or byte arrays only: WebKitGTK's scheme handler
+// crashes on Blob and FormData bodies.
+
+/** Arguments of a call: a JSON object whose members may hold byte arrays. */
+export type InvokeArgs = Record<string, unknown>;
+
+const IPC_PATH = '/__ipc/';
+
+function isBytes(value: unknown): value is Uint8Array | ArrayBuffer {
+	return value instanceof Uint8Array || value instanceof ArrayBuffer;
+}
+
+// Only one byte argument fits the raw body; any further ones go as JSON number
+// arrays, which the native side accepts as well.
+function asJsonValue(value: unknown): unknown {
+	return isBytes(value)
+		? Array.from(value instanceof ArrayBuffer ? new Uint8Array(value) : value)
+		: value;
+}
+
+function buildRequest(args: InvokeArgs): RequestInit {
+	const bytesKey = Object.keys(args).find((key) => isBytes(args[key]));
+	if (bytesKey === undefined) {
+		return {
+			method: 'POST',
+			headers: { 'Content-Type': 'application/json' },
+			body: JSON.stringify(args)
+		};
+	}
+	const rest: InvokeArgs = {};
+	for (const [key, value] of Object.entries(args)) {
+		if (key !== bytesKey) rest[key] = asJsonValue(value);
+	}
+	return {
+		method: 'POST',
+		headers: {
+			'Content-Type': 'application/octet-stream',
+			'X-Croplink-Bytes-Key': bytesKey,
+			'X-Croplink-Args': encodeURIComponent(JSON.stringify(rest))
+		},
+		body: args[bytesKey] as BodyInit
+	};
+}
+
+async function readAnswer(command: string, response: Response): Promise<unknown> {
+	const type = response.headers.get('Content-Type') ?? '';
+	if (response.status === 200) {
+		if (type.startsWith('application/octet-stream')) {
+			return new Uint8Array(await response.arrayBuffer());
+		}
+		const text = await response.text();
+		try {
+			return JSON.parse(text);
+		} catch {
+			throw `IPC call ${command} answered with invalid JSON`;
+		}
+	}
+	if (response.status === 400) {
+		throw await response.text();
+	}
+	throw `IPC call ${command} failed with HTTP status ${response.status}`;
+}
+
+/**
+ * Calls the native command `command` with `args`. Resolves with the JSON answer,
+ * or a Uint8Array when the answer is bytes; rejects with a plain string: the
+ * native side's rejection text, or a description of a transport failure.
+ */
+export async function invoke<T = unknown>(command: string, args: InvokeArgs = {}): Promise<T> {
+	let response: Response;
+	try {
+		response = await fetch(IPC_PATH + encodeURIComponent(command), buildRequest(args));
+	} catch (error) {
+		throw `IPC call ${command} could not be sent: ${error instanceof Error ? error.message : String(error)}`;
+	}
+	return (await readAnswer(command, response)) as T;
+}

@@ -1,0 +1,13 @@
+import { sveltekit } from '@sveltejs/kit/vite';
+import tailwindcss from '@tailwindcss/vite';
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+	plugins: [tailwindcss(), sveltekit()],
+	build: { sourcemap: true },
+	server: { port: 1420, strictPort: true },
+	test: {
+		environment: 'jsdom',
+		include: ['src/**/*.test.ts']
+	}
+});

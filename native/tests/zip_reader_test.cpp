@@ -1,45 +1,25 @@
+#include "support/files.h"
 #include "support/run_tool.h"
 #include "support/temp_home.h"
 #include "support/zip/zip.h"
 
-#include <fstream>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <random>
 
 namespace fs = std::filesystem;
 using support::zip::Archive;
 using support::zip::ErrorKind;
-using Bytes = std::vector<std::uint8_t>;
+using namespace test_files;
 
 namespace {
 
 const std::string make_zip = std::string(CROPLINK_TEST_TOOLS) + "/make_zip.py";
 
-Bytes random_bytes(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    Bytes out(n);
-    for (auto& b : out) {
-        b = static_cast<std::uint8_t>(gen());
-    }
-    return out;
-}
-
-void write_file(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // The files every interop archive holds: text, incompressible bytes, and a
 // file whose matches lie more than 32 KiB back and run longer than 258 bytes.
-std::map<std::string, Bytes> sample_files() {
+Tree sample_files() {
     std::string text;
     for (int i = 0; i < 4000; ++i) {
         text += "<item id=\"" + std::to_string(i) + "\" state=\"growing\"/>\n";
@@ -59,7 +39,7 @@ std::map<std::string, Bytes> sample_files() {
 struct Packed {
     TempHome home;
     fs::path archive;
-    std::map<std::string, Bytes> files = sample_files();
+    Tree files = sample_files();
 };
 
 // pack
@@ -68,9 +48,7 @@ struct Packed {
 // which {zip} and {src} stand for the archive and the folder.
 void pack(Packed& p, std::string command) {
     fs::path src = p.home.path() / "src";
-    for (auto& [name, bytes] : p.files) {
-        write_file(src / name, bytes);
-    }
+    write_tree(src, p.files);
     p.archive = p.home.path() / "out.zip";
     for (auto [key, value] : {std::pair{"{zip}", p.archive.string()}, {"{src}", src.string()}}) {
         if (auto at = command.find(key); at != std::string::npos) {

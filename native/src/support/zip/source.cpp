@@ -1,6 +1,7 @@
 #include "support/zip/source.h"
 
 #include "support/zip/errors.h"
+#include "support/zip/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -29,14 +30,6 @@ class MemorySource : public Source {
   private:
     std::span<const std::uint8_t> bytes_;
 };
-
-int seek(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET);
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET);
-#endif
-}
 
 class FileSource : public Source {
   public:
@@ -84,11 +77,7 @@ Result<std::unique_ptr<Source>> file_source(const std::filesystem::path& path) {
     if (ec) {
         return io_error("cannot open " + path.string() + ": " + ec.message());
     }
-#ifdef _WIN32
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE* file = open_file(path, false);
     if (file == nullptr) {
         return io_error("cannot open " + path.string() + ": " + std::strerror(errno));
     }

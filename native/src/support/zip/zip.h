@@ -14,8 +14,8 @@
 #include <vector>
 
 // ZIP archives: our reader (stored, deflate, deflate64, bzip2, LZMA, Zstandard
-// and XZ entries, ZIP64, UTF-8 / Info-ZIP Unicode / code page 437 names), over
-// the codec libraries.
+// and XZ entries, ZIP64, UTF-8 / Info-ZIP Unicode / code page 437 names) and our
+// writer (Zstandard entries), over the codec libraries.
 namespace support::zip {
 
 // ErrorKind
@@ -27,6 +27,7 @@ enum class ErrorKind {
     Encrypted,      // a traditionally or AES encrypted entry: never decrypted
     NotFound,       // no entry of that name or index
     Io,             // the file system failed (open, read, write)
+    TooLarge,       // the writer: over the format's limits without ZIP64
 };
 
 // Error
@@ -127,6 +128,76 @@ class Archive {
 
     std::unique_ptr<Source> source_;
     std::vector<Entry> entries_;
+};
+
+// DosDateTime
+//
+// A moment in the MS-DOS date and time fields of the format (two-second steps).
+struct DosDateTime {
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+};
+
+// dos_date_time
+//
+// The UTC calendar time of `when`; a year outside 1980 to 2107 gives
+// 1980-01-01 00:00:00.
+DosDateTime dos_date_time(std::chrono::system_clock::time_point when);
+
+// Writer
+//
+// Writes an archive of Zstandard (level 3) entries with one timestamp, Unix
+// mode 0o100755, the UTF-8 flag on non-ASCII names, no folder entries and no
+// ZIP64. Movable, not copyable.
+class Writer {
+  public:
+    // create
+    //
+    // Creates (or truncates) the archive file; every entry gets `stamp`.
+    static Result<Writer> create(const std::filesystem::path& path, DosDateTime stamp);
+
+    Writer(Writer&&) noexcept;
+    Writer& operator=(Writer&&) noexcept;
+    ~Writer();
+
+    // start_entry
+    //
+    // Begins an entry named `name` (UTF-8). Fails when the name cannot be
+    // stored or the archive holds as many entries as the format allows.
+    Result<void> start_entry(std::string name);
+
+    // write_entry
+    //
+    // Compresses and writes the whole content of the entry just started. On
+    // failure the entry is left out and the archive can go on with the next.
+    Result<void> write_entry(std::span<const std::uint8_t> bytes);
+
+    // compress
+    //
+    // The Zstandard frame the writer would store for `bytes`, with its CRC-32:
+    // callers may compress entries on other threads and hand the result to
+    // write_compressed in the order the entries should stand.
+    struct Compressed {
+        std::vector<std::uint8_t> frame;
+        std::uint32_t crc32 = 0;
+        std::uint64_t size = 0;
+    };
+    static Result<Compressed> compress(std::span<const std::uint8_t> bytes);
+
+    // write_compressed
+    //
+    // As write_entry, for content compressed beforehand.
+    Result<void> write_compressed(const Compressed& content);
+
+    // finish
+    //
+    // Writes the central directory and the end record and closes the file.
+    Result<void> finish();
+
+  private:
+    struct State;
+    explicit Writer(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 // enclosed_name

@@ -1,0 +1,254 @@
+#include "support/zip/errors.h"
+#include "support/zip/file_io.h"
+#include "support/zip/little_endian.h"
+#include "support/zip/names.h"
+#include "support/zip/zip.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
+#include <zlib.h>
+#include <zstd.h>
+
+namespace support::zip {
+namespace {
+
+constexpr int zstd_level = 3;
+constexpr std::uint16_t version_needed = 63; // Zstandard entries
+constexpr std::uint16_t made_by_unix = (3u << 8) | version_needed;
+constexpr std::uint32_t unix_mode = 0100755;
+constexpr std::uint16_t utf8_flag = 0x0800;
+constexpr std::uint64_t limit32 = 0xFFFFFFFFu;
+constexpr std::size_t max_entries = 0xFFFF;
+
+Error too_large(std::string detail) {
+    return Error{ErrorKind::TooLarge, std::move(detail) + " (ZIP64 is not used)"};
+}
+
+Error write_error(const std::filesystem::path& path) {
+    return io_error("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+// One central-directory record, kept until the archive is finished.
+struct Record {
+    std::string name;
+    std::uint32_t crc32;
+    std::uint32_t compressed_size;
+    std::uint32_t size;
+    std::uint32_t offset;
+};
+
+} // namespace
+
+DosDateTime dos_date_time(std::chrono::system_clock::time_point when) {
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &t);
+#else
+    gmtime_r(&t, &utc);
+#endif
+    int year = utc.tm_year + 1900;
+    if (year < 1980 || year > 2107) {
+        return DosDateTime{0, (1u << 5) | 1u};
+    }
+    return DosDateTime{
+        static_cast<std::uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2)),
+        static_cast<std::uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday)};
+}
+
+struct Writer::State {
+    std::filesystem::path path;
+    std::FILE* file = nullptr;
+    DosDateTime stamp;
+    std::vector<Record> records;
+    std::optional<std::string> pending;
+    std::uint64_t offset = 0;
+    std::vector<char> buffer = std::vector<char>(1 << 20);
+
+    ~State() {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+
+    bool put(const void* data, std::size_t n) {
+        if (n == 0) {
+            return true;
+        }
+        if (std::fwrite(data, 1, n, file) != n) {
+            return false;
+        }
+        offset += n;
+        return true;
+    }
+};
+
+Writer::Writer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Writer::Writer(Writer&&) noexcept = default;
+Writer& Writer::operator=(Writer&&) noexcept = default;
+Writer::~Writer() = default;
+
+Result<Writer> Writer::create(const std::filesystem::path& path, DosDateTime stamp) {
+    auto state = std::make_unique<State>();
+    state->path = path;
+    state->stamp = stamp;
+    state->file = open_file(path, true);
+    if (state->file == nullptr) {
+        return io_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    }
+    std::setvbuf(state->file, state->buffer.data(), _IOFBF, state->buffer.size());
+    return Writer(std::move(state));
+}
+
+Result<void> Writer::start_entry(std::string name) {
+    if (name.empty() || name.size() > 0xFFFF) {
+        return Error{ErrorKind::TooLarge, "an entry name must have 1 to 65,535 bytes"};
+    }
+    if (state_->records.size() >= max_entries) {
+        return too_large("the archive holds as many entries as the format allows");
+    }
+    state_->pending = std::move(name);
+    return {};
+}
+
+Result<Writer::Compressed> Writer::compress(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= limit32) {
+        return too_large("a file of 4 GiB or more cannot be stored");
+    }
+    // One context a thread: packing compresses entries on several threads.
+    thread_local std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(),
+                                                                              &ZSTD_freeCCtx);
+    if (!context) {
+        return io_error("cannot start the Zstandard encoder");
+    }
+    Compressed out;
+    out.frame.resize(ZSTD_compressBound(bytes.size()));
+    std::size_t n = ZSTD_compressCCtx(context.get(), out.frame.data(), out.frame.size(),
+                                      bytes.data(), bytes.size(), zstd_level);
+    if (ZSTD_isError(n)) {
+        return io_error(std::string("Zstandard compression failed: ") + ZSTD_getErrorName(n));
+    }
+    out.frame.resize(n);
+    out.crc32 =
+        static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
+    out.size = bytes.size();
+    return out;
+}
+
+Result<void> Writer::write_entry(std::span<const std::uint8_t> bytes) {
+    if (!state_->pending) {
+        return io_error("no entry was started");
+    }
+    auto content = compress(bytes);
+    if (!content) {
+        state_->pending.reset();
+        return content.error();
+    }
+    return write_compressed(*content);
+}
+
+Result<void> Writer::write_compressed(const Compressed& content) {
+    State& s = *state_;
+    if (!s.pending) {
+        return io_error("no entry was started");
+    }
+    std::string name = std::move(*s.pending);
+    s.pending.reset();
+    if (content.frame.size() >= limit32 || content.size >= limit32) {
+        return too_large("an entry of 4 GiB or more cannot be stored");
+    }
+    if (s.offset >= limit32) {
+        return too_large("the archive has grown past 4 GiB");
+    }
+    std::uint16_t flags = is_ascii(name) ? 0 : utf8_flag;
+    std::vector<std::uint8_t> header;
+    header.reserve(30 + name.size());
+    put32(header, 0x04034b50);
+    put16(header, version_needed);
+    put16(header, flags);
+    put16(header, 93);
+    put16(header, s.stamp.time);
+    put16(header, s.stamp.date);
+    put32(header, content.crc32);
+    put32(header, static_cast<std::uint32_t>(content.frame.size()));
+    put32(header, static_cast<std::uint32_t>(content.size));
+    put16(header, static_cast<std::uint32_t>(name.size()));
+    put16(header, 0);
+    header.insert(header.end(), name.begin(), name.end());
+
+    std::uint64_t start = s.offset;
+    if (!s.put(header.data(), header.size()) ||
+        !s.put(content.frame.data(), content.frame.size())) {
+        auto error = write_error(s.path);
+        // Leave the entry out: the next one is written where this one began.
+        std::clearerr(s.file);
+        seek(s.file, start);
+        s.offset = start;
+        return error;
+    }
+    s.records.push_back(
+        Record{std::move(name), content.crc32, static_cast<std::uint32_t>(content.frame.size()),
+               static_cast<std::uint32_t>(content.size), static_cast<std::uint32_t>(start)});
+    return {};
+}
+
+Result<void> Writer::finish() {
+    State& s = *state_;
+    if (s.file == nullptr) {
+        return io_error("the archive is already finished");
+    }
+    std::uint64_t directory_at = s.offset;
+    std::vector<std::uint8_t> directory;
+    for (const Record& r : s.records) {
+        put32(directory, 0x02014b50);
+        put16(directory, made_by_unix);
+        put16(directory, version_needed);
+        put16(directory, is_ascii(r.name) ? 0 : utf8_flag);
+        put16(directory, 93);
+        put16(directory, s.stamp.time);
+        put16(directory, s.stamp.date);
+        put32(directory, r.crc32);
+        put32(directory, r.compressed_size);
+        put32(directory, r.size);
+        put16(directory, static_cast<std::uint32_t>(r.name.size()));
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, unix_mode << 16);
+        put32(directory, r.offset);
+        directory.insert(directory.end(), r.name.begin(), r.name.end());
+    }
+    std::uint64_t directory_size = directory.size();
+    if (directory_at >= limit32 || directory_size >= limit32) {
+        return too_large("the archive has grown past 4 GiB");
+    }
+    put32(directory, 0x06054b50);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, static_cast<std::uint32_t>(s.records.size()));
+    put16(directory, static_cast<std::uint32_t>(s.records.size()));
+    put32(directory, static_cast<std::uint32_t>(directory_size));
+    put32(directory, static_cast<std::uint32_t>(directory_at));
+    put16(directory, 0);
+    bool written = s.put(directory.data(), directory.size());
+    std::FILE* file = std::exchange(s.file, nullptr);
+    bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        return write_error(s.path);
+    }
+    // An entry left out at the end may have left bytes past the end record.
+    std::error_code ec;
+    if (std::filesystem::file_size(s.path, ec) != s.offset) {
+        std::filesystem::resize_file(s.path, s.offset, ec);
+        if (ec) {
+            return io_error("cannot write " + s.path.string() + ": " + ec.message());
+        }
+    }
+    return {};
+}
+
+} // namespace support::zip

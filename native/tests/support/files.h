@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+// Small file helpers for tests that build folders and archives.
+namespace test_files {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// random_bytes
+//
+// `n` bytes that do not compress, the same for the same seed.
+inline Bytes random_bytes(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    Bytes out(n);
+    for (auto& b : out) {
+        b = static_cast<std::uint8_t>(gen());
+    }
+    return out;
+}
+
+inline Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// write_file
+//
+// Writes `bytes` to `path`, creating the folders above it.
+inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Tree
+//
+// Every regular file below a folder by its "/"-separated relative name.
+using Tree = std::map<std::string, Bytes>;
+
+inline void write_tree(const std::filesystem::path& root, const Tree& tree) {
+    for (const auto& [name, bytes] : tree) {
+        write_file(root / name, bytes);
+    }
+}
+
+inline Tree read_tree(const std::filesystem::path& root) {
+    Tree tree;
+    if (!std::filesystem::exists(root)) {
+        return tree;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            tree[entry.path().lexically_relative(root).generic_string()] = read_file(entry.path());
+        }
+    }
+    return tree;
+}
+
+} // namespace test_files

@@ -1,0 +1,162 @@
+#include "support/files.h"
+#include "support/run_tool.h"
+#include "support/temp_home.h"
+#include "support/zip/zip.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/mman.h>
+
+namespace fs = std::filesystem;
+using namespace test_files;
+using support::zip::Archive;
+using support::zip::ErrorKind;
+using support::zip::Writer;
+
+namespace {
+
+const std::string read_zip = std::string(CROPLINK_TEST_TOOLS) + "/read_zip.py";
+
+std::chrono::system_clock::time_point utc(int year, int month, int day, int hour, int minute,
+                                          int second) {
+    using namespace std::chrono;
+    return sys_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute) +
+           seconds(second);
+}
+
+TEST(DosDateTime, StoresUtcInTwoSecondStepsWithinTheFormatsYears) {
+    struct Case {
+        std::chrono::system_clock::time_point when;
+        int year, month, day, hour, minute, second;
+    };
+    const std::vector<Case> cases = {
+        {utc(2026, 12, 31, 23, 59, 59), 2026, 12, 31, 23, 59, 58},
+        {utc(1980, 1, 1, 0, 0, 0), 1980, 1, 1, 0, 0, 0},
+        {utc(2107, 12, 31, 23, 59, 58), 2107, 12, 31, 23, 59, 58},
+        {utc(1979, 12, 31, 23, 59, 59), 1980, 1, 1, 0, 0, 0},
+        {utc(2108, 1, 1, 0, 0, 0), 1980, 1, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto dos = support::zip::dos_date_time(c.when);
+        EXPECT_EQ(1980 + (dos.date >> 9), c.year);
+        EXPECT_EQ((dos.date >> 5) & 15, c.month);
+        EXPECT_EQ(dos.date & 31, c.day);
+        EXPECT_EQ(dos.time >> 11, c.hour);
+        EXPECT_EQ((dos.time >> 5) & 63, c.minute);
+        EXPECT_EQ((dos.time & 31) * 2, c.second);
+    }
+}
+
+// Entries as the packer names them, including non-ASCII names, an empty file
+// and one large enough to take several compression blocks.
+const std::vector<std::pair<std::string, Bytes>> sample_entries = {
+    {"careerSavegame.xml", text_bytes("<careerSavegame revision=\"2\">\n</careerSavegame>\n")},
+    {"sub\\placeables.xml", text_bytes(std::string(300000, 'x'))},
+    {"\xC3\xA4pfel\\Stra\xC3\x9F"
+     "e.bin",
+     random_bytes(70000, 11)},
+    {"empty.xml", {}},
+};
+
+fs::path write_sample(const fs::path& folder, support::zip::DosDateTime stamp) {
+    auto path = folder / "out.zip";
+    auto writer = Writer::create(path, stamp);
+    EXPECT_TRUE(writer);
+    for (const auto& [name, bytes] : sample_entries) {
+        EXPECT_TRUE(writer->start_entry(name));
+        EXPECT_TRUE(writer->write_entry(bytes));
+    }
+    EXPECT_TRUE(writer->finish());
+    return path;
+}
+
+TEST(ZipWriter, OurReaderReadsWhatItWrote) {
+    TempHome home;
+    auto path = write_sample(home.path(), support::zip::dos_date_time(utc(2025, 6, 7, 8, 9, 10)));
+    auto archive = Archive::open_file(path);
+    ASSERT_TRUE(archive) << archive.error().text;
+    ASSERT_EQ(archive->entries().size(), sample_entries.size());
+    for (std::size_t i = 0; i < sample_entries.size(); ++i) {
+        const auto& entry = archive->entries()[i];
+        EXPECT_EQ(entry.name, sample_entries[i].first);
+        EXPECT_EQ(entry.method, 93);
+        EXPECT_EQ(entry.external_attributes >> 16, 0100755u);
+        auto content = archive->read(i);
+        ASSERT_TRUE(content) << content.error().text;
+        EXPECT_EQ(*content, sample_entries[i].second) << entry.name;
+    }
+}
+
+TEST(ZipWriter, AnIndependentReaderReadsWhatItWrote) {
+    TempHome home;
+    auto path = write_sample(home.path(), support::zip::dos_date_time(utc(2025, 6, 7, 8, 9, 10)));
+    auto run =
+        run_tool("/usr/bin/python3 " + shell_quote(read_zip) + " " + shell_quote(path.string()) +
+                 " " + shell_quote((home.path() / "out").string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    std::size_t index = 0;
+    while (std::getline(lines, line)) {
+        auto entry = nlohmann::json::parse(line);
+        ASSERT_LT(index, sample_entries.size());
+        const auto& [name, bytes] = sample_entries[index++];
+        EXPECT_EQ(entry["name"], name);
+        EXPECT_EQ(entry["method"], 93);
+        EXPECT_EQ(entry["mode"], 0100755);
+        EXPECT_EQ(entry["date_time"], nlohmann::json({2025, 6, 7, 8, 9, 10}));
+        EXPECT_EQ((entry["flag_bits"].get<int>() & 0x800) != 0, name[0] == '\xC3') << name;
+    }
+    EXPECT_EQ(index, sample_entries.size());
+    EXPECT_EQ(read_file(home.path() / "out/sub/placeables.xml"), sample_entries[1].second);
+}
+
+TEST(ZipWriter, RefusesWhatTheFormatCannotHoldWithoutZip64) {
+    TempHome home;
+    auto writer = Writer::create(home.path() / "big.zip", {});
+    ASSERT_TRUE(writer);
+    auto long_name = writer->start_entry(std::string(70000, 'n'));
+    ASSERT_FALSE(long_name);
+    EXPECT_EQ(long_name.error().kind, ErrorKind::TooLarge);
+
+    // Address space only: the size is refused before a byte is read.
+    constexpr std::size_t four_gib = std::size_t{1} << 32;
+    void* huge =
+        mmap(nullptr, four_gib, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(huge, MAP_FAILED);
+    ASSERT_TRUE(writer->start_entry("huge.bin"));
+    auto written = writer->write_entry(
+        std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(huge), four_gib));
+    munmap(huge, four_gib);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, ErrorKind::TooLarge);
+
+    // The archive goes on without the refused entry.
+    ASSERT_TRUE(writer->start_entry("small.txt"));
+    ASSERT_TRUE(writer->write_entry(text_bytes("small")));
+    ASSERT_TRUE(writer->finish());
+    auto archive = Archive::open_file(home.path() / "big.zip");
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->entries().size(), 1u);
+    EXPECT_EQ(archive->entries()[0].name, "small.txt");
+}
+
+TEST(ZipWriter, ReportsAFullDiskWhenFinishing) {
+    auto writer = Writer::create("/dev/full", {});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->start_entry("a.txt"));
+    (void)writer->write_entry(text_bytes("content"));
+    auto finished = writer->finish();
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error().kind, ErrorKind::Io);
+}
+
+TEST(ZipWriter, FailsToCreateInAMissingFolder) {
+    TempHome home;
+    auto writer = Writer::create(home.path() / "missing" / "out.zip", {});
+    ASSERT_FALSE(writer);
+    EXPECT_EQ(writer.error().kind, ErrorKind::Io);
+}
+
+} // namespace

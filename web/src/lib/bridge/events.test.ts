@@ -43,10 +43,10 @@ describe('events', () => {
 			{ event: 'nobody-listens', payload: 1 }
 		]);
 		expect(a.seen).toEqual([
-			{ event: 'process-running', id: 1, payload: null },
-			{ event: 'process-running', id: 1, payload: 'again' }
+			{ event: 'process-running', payload: null },
+			{ event: 'process-running', payload: 'again' }
 		]);
-		expect(b.seen).toEqual([{ event: 'process-exited', id: 2, payload: { code: 0 } }]);
+		expect(b.seen).toEqual([{ event: 'process-exited', payload: { code: 0 } }]);
 		await stopA();
 		await stopB();
 	});
@@ -63,7 +63,7 @@ describe('events', () => {
 
 		dispatch([{ event: 'process-started', payload: null }]);
 		expect(first.seen).toEqual([]);
-		expect(second.seen).toEqual([{ event: 'process-started', id: 2, payload: null }]);
+		expect(second.seen).toEqual([{ event: 'process-started', payload: null }]);
 
 		await stopSecond();
 		dispatch([{ event: 'process-started', payload: null }]);
@@ -107,6 +107,24 @@ describe('events', () => {
 		await expect(listen('secret', refused.handler)).rejects.toBe('plugin:event|listen not allowed');
 		dispatch([{ event: 'secret', payload: 1 }]);
 		expect(refused.seen).toEqual([]);
+	});
+
+	it('an event sent while the listen call is still answering reaches the handler', async () => {
+		vi.unstubAllGlobals();
+		let answerListen: (response: Response) => void = () => {};
+		fakeNative((call) =>
+			call.command === 'plugin:event|listen'
+				? new Promise<Response>((resolve) => (answerListen = resolve))
+				: json(null)
+		);
+		const early = collector();
+		const listening = listen('process-not-running', early.handler);
+		expect(fetch).toHaveBeenCalledOnce();
+		dispatch([{ event: 'process-not-running', payload: null }]);
+		answerListen(json(9));
+		const stop = await listening;
+		expect(early.seen).toEqual([{ event: 'process-not-running', payload: null }]);
+		await stop();
 	});
 
 	it.each([

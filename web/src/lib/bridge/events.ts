@@ -3,10 +3,9 @@
 // view, batching events that come together into one call.
 import { invoke } from './invoke';
 
-/** One event as a handler receives it; `id` is the listener's id. */
+/** One event as a handler receives it. */
 export interface BridgeEvent<T> {
 	event: string;
-	id: number;
 	payload: T;
 }
 
@@ -30,15 +29,24 @@ declare global {
 	}
 }
 
+// Handlers by event name, then by a key of this page's own.
 const handlers = new Map<string, Map<number, EventHandler<unknown>>>();
+let nextKey = 1;
+
+function drop(event: string, key: number): void {
+	const listeners = handlers.get(event);
+	if (!listeners) return;
+	listeners.delete(key);
+	if (listeners.size === 0) handlers.delete(event);
+}
 
 function deliver({ event, payload }: Delivery): void {
 	const listeners = handlers.get(event);
 	if (!listeners) return;
 	// A copy, so a handler that unlistens does not disturb this delivery.
-	for (const [id, handler] of [...listeners]) {
+	for (const handler of [...listeners.values()]) {
 		try {
-			handler({ event, id, payload });
+			handler({ event, payload });
 		} catch (error) {
 			// One failing handler must not keep the event from the others.
 			console.error(`Handler of event ${event} failed:`, error);
@@ -54,23 +62,31 @@ window.__CROPLINK_EVENTS__ = {
 
 /**
  * Registers `handler` for `event`. The native side checks the permission and
- * answers the listener's id; rejects when it refuses.
+ * answers the listener's id; rejects when it refuses. The handler is in place
+ * before that answer arrives, so an event sent right after the native side
+ * registered the listener is not lost.
  */
 export async function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
-	const id = await invoke<number>('plugin:event|listen', { event });
+	const key = nextKey++;
 	let listeners = handlers.get(event);
 	if (!listeners) {
 		listeners = new Map();
 		handlers.set(event, listeners);
 	}
-	listeners.set(id, handler as EventHandler<unknown>);
+	listeners.set(key, handler as EventHandler<unknown>);
+	let eventId: number;
+	try {
+		eventId = await invoke<number>('plugin:event|listen', { event });
+	} catch (refusal) {
+		drop(event, key);
+		throw refusal;
+	}
 	let active = true;
 	return async () => {
 		if (!active) return;
 		active = false;
-		listeners.delete(id);
-		if (listeners.size === 0 && handlers.get(event) === listeners) handlers.delete(event);
-		await invoke('plugin:event|unlisten', { event, eventId: id });
+		drop(event, key);
+		await invoke('plugin:event|unlisten', { event, eventId });
 	};
 }
 

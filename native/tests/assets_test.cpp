@@ -1,6 +1,7 @@
 #include "appconfig/assets.h"
 #include "appconfig/window_icon.h"
 
+#include <brotli/encode.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,6 +20,17 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string brotli(std::string_view data) {
+    std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 1, '\0');
+    std::size_t size = out.size();
+    EXPECT_TRUE(BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW,
+                                      BROTLI_MODE_GENERIC, data.size(),
+                                      reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                                      reinterpret_cast<std::uint8_t*>(out.data())));
+    out.resize(size);
+    return out;
 }
 
 std::string csp_sha256(const std::vector<std::uint8_t>& bytes) {
@@ -47,6 +59,33 @@ TEST(EmbeddedAssets, EveryFileOfTheWebBuildIsEmbeddedAndDecodesToItsBytes) {
         const auto bytes = appconfig::decode_asset(asset);
         ASSERT_TRUE(bytes) << asset.key;
         EXPECT_EQ(bytes->size(), asset.size) << asset.key;
+    }
+}
+
+TEST(EmbeddedAssets, DecodesOnlyDataOfTheRecordedSize) {
+    const std::string text_data = "{\"version\":\"1798680024419\"}";
+    const std::string packed = brotli(text_data);
+    struct Case {
+        const char* name;
+        std::string compressed;
+        std::size_t size;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"exact", packed, text_data.size(), true},
+        {"recorded size too small", packed, text_data.size() - 1, false},
+        {"recorded size too large", packed, text_data.size() + 1, false},
+        {"truncated data", packed.substr(0, packed.size() - 1), text_data.size(), false},
+        {"not brotli", "\xff\xff\xff\xff garbage", text_data.size(), false},
+        {"empty file", brotli(""), 0, true},
+    };
+    for (const auto& c : cases) {
+        const appconfig::Asset asset{"/x", c.compressed, c.size, "application/json"};
+        const auto bytes = appconfig::decode_asset(asset);
+        EXPECT_EQ(bytes.has_value(), c.decodes) << c.name;
+        if (bytes && c.decodes) {
+            EXPECT_EQ(text(*bytes), c.size == 0 ? "" : text_data) << c.name;
+        }
     }
 }
 

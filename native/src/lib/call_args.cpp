@@ -1,42 +1,11 @@
 #include "lib/call_args.h"
 
+#include "support/text/quoted.h"
+
 #include <charconv>
 
 namespace lib {
 namespace {
-
-// Debug form of a string, as the JSON reader quotes it in its errors.
-std::string debug_string(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[12];
-                std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned char>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
 
 std::string float_text(double value) {
     char buf[400];
@@ -71,7 +40,7 @@ std::string describe_unexpected(const Json& value) {
     case Json::value_t::number_float:
         return "floating point `" + float_text(value.get<double>()) + "`";
     case Json::value_t::string:
-        return "string " + debug_string(value.get_ref<const std::string&>());
+        return "string " + support::text::quoted(value.get_ref<const std::string&>());
     case Json::value_t::array:
         return "sequence";
     case Json::value_t::object:

@@ -2,6 +2,7 @@
 
 #include "lib/game_process.h"
 #include "lib/version.h"
+#include "savegame/parse_local_savegame_data.h"
 
 namespace lib {
 namespace {
@@ -18,6 +19,7 @@ template <typename Command> auto answering_null(Command command) {
 
 std::vector<CommandSpec> app_commands() {
     constexpr auto handle = ArgType::Handle;
+    constexpr auto text = ArgType::Text;
     return {
         {"get_version_number", {{"app", handle}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args&) { return Json(get_version_number(app)); }},
@@ -25,6 +27,10 @@ std::vector<CommandSpec> app_commands() {
          answering_null([](const app::AppHandle& app) { watch_farming_simulator_25(app, watch_interval); })},
         {"start_farming_simulator_25", {{"app", handle}}, Runs::OnWorkers,
          answering_null(start_farming_simulator_25)},
+        {"parse_local_savegame_data", {{"app", handle}, {"savegamePath", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& args) {
+             return savegame::parse_local_savegame_data(app, args.take_text(1));
+         }},
     };
 }
 

@@ -16,72 +16,63 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Farms with a few players each and a year of daily finance records.
-std::string synthetic_farms(int farms, int days) {
-    const char* amounts[] = {
-        "newVehiclesCost",     "soldVehicles",   "newHandtoolsCost",   "soldHandtools",
-        "newAnimalsCost",      "soldAnimals",    "constructionCost",   "soldBuildings",
-        "fieldPurchase",       "fieldSelling",   "vehicleRunningCost", "vehicleLeasingCost",
-        "propertyMaintenance", "propertyIncome", "productionCosts",    "soldWood",
-        "soldBales",           "soldWool",       "soldMilk",           "soldProducts",
-        "purchaseFuel",        "purchaseSeeds",  "purchaseFertilizer", "purchaseSaplings",
-        "purchaseWater",       "purchaseBales",  "purchasePallets",    "harvestIncome",
-        "incomeBga",           "missionIncome",  "wagePayment",        "other",
-        "loanInterest"};
-    const char* doubles[] = {
-        "traveledDistance", "fuelUsage",          "seedUsage",       "sprayUsage",
-        "workedHectares",   "cultivatedHectares", "sownHectares",    "sprayedHectares",
-        "threshedHectares", "plowedHectares",     "harvestedGrapes", "harvestedOlives",
-        "workedTime",       "cultivatedTime",     "sownTime",        "sprayedTime",
-        "threshedTime",     "plowedTime",         "revenue",         "expenses",
-        "playTime",         "woodTonsSold",       "tractorDistance", "carDistance",
-        "truckDistance",    "horseDistance"};
-    const char* counts[] = {
-        "baleCount",          "breedCowsCount",      "breedSheepCount", "breedPigsCount",
-        "breedChickenCount",  "breedHorsesCount",    "breedGoatsCount", "breedWaterBuffaloCount",
-        "missionCount",       "plantedTreeCount",    "cutTreeCount",    "petDogCount",
-        "repairVehicleCount", "repaintVehicleCount", "horseJumpCount",  "soldCottonBales",
-        "wrappedBales"};
-    const char* flags[] = {
-        "buyVehicle",      "sellVehicle",   "buyPlaceable",      "sellPlaceable",
-        "manageContracts", "tradeAnimals",  "createFields",      "landscaping",
-        "hireAssistant",   "resetVehicle",  "manageProductions", "cutTrees",
-        "manageRights",    "transferMoney", "updateFarm",        "manageContracting"};
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<farms>\n";
-    for (int f = 1; f <= farms; ++f) {
-        xml += "    <farm farmId=\"" + std::to_string(f) + "\" name=\"Farm " + std::to_string(f) +
-               "\" color=\"" + std::to_string(f) +
-               "\" loan=\"0.000000\" money=\"1234567.890000\">\n";
-        xml += "        <players>\n";
-        for (int p = 0; p < 4; ++p) {
-            xml += "            <player uniqueUserId=\"user-" + std::to_string(f * 10 + p) +
-                   "\" farmManager=\"" + (p == 0 ? "true" : "false") + "\" lastNickname=\"Player " +
-                   std::to_string(p) + "\" timeLastConnected=\"2025-01-02 10:00\"";
-            for (const char* flag : flags) {
-                xml += std::string(" ") + flag + "=\"" + (p % 2 ? "false" : "true") + "\"";
-            }
-            xml += "/>\n";
-        }
-        xml += "        </players>\n        <statistics>\n";
-        for (const char* name : doubles) {
-            xml += std::string("            <") + name + ">12345.678901</" + name + ">\n";
-        }
-        for (const char* name : counts) {
-            xml += std::string("            <") + name + ">42</" + name + ">\n";
-        }
-        xml += "            <treeTypesCut>oak birch</treeTypesCut>\n        </statistics>\n";
-        xml += "        <finances>\n";
-        for (int day = 0; day < days; ++day) {
-            xml += "            <stats day=\"" + std::to_string(day) + "\">\n";
-            for (int a = 0; a < 33; ++a) {
-                xml += std::string("                <") + amounts[a] + ">" +
-                       std::to_string(day * 37 + a) + ".250000</" + amounts[a] + ">\n";
-            }
-            xml += "            </stats>\n";
-        }
-        xml += "        </finances>\n    </farm>\n";
+using savegame_structs::FieldType;
+using savegame_structs::RecordInfo;
+
+std::string sample_value(FieldType type, long seed) {
+    switch (type) {
+    case FieldType::String:
+        return "text " + std::to_string(seed);
+    case FieldType::Bool:
+        return seed % 2 ? "true" : "false";
+    case FieldType::Double:
+        return std::to_string(seed) + ".250000";
+    default:
+        return std::to_string(seed % 200);
     }
-    return xml + "</farms>\n";
+}
+
+// One element of `info` built from its own description, the way the game
+// writes farms.xml: farm and player values as attributes, the rest as child
+// elements, and `repeat` elements for each list field.
+void write_element(std::string& xml, const RecordInfo& info, std::string_view name,
+                   int (*repeat)(std::string_view), long& seed, int depth) {
+    bool attributes = info.name == "FarmsFarm" || info.name == "FarmsPlayer";
+    std::string indent(static_cast<size_t>(depth) * 4, ' ');
+    xml += indent + "<" + std::string(name);
+    for (const auto& field : info.fields) {
+        if (field.record == nullptr && (attributes || field.name == "day")) {
+            xml += " " + std::string(field.name) + "=\"" + sample_value(field.type, ++seed) + "\"";
+        }
+    }
+    xml += ">\n";
+    for (const auto& field : info.fields) {
+        std::string child(field.name);
+        if (field.type == FieldType::List) {
+            for (int i = 0; i < repeat(child); ++i) {
+                write_element(xml, *field.record, child, repeat, seed, depth + 1);
+            }
+        } else if (field.type == FieldType::Record) {
+            write_element(xml, *field.record, child, repeat, seed, depth + 1);
+        } else if (!attributes && child != "day") {
+            xml += indent + "    <" + child + ">" + sample_value(field.type, ++seed) + "</" +
+                   child + ">\n";
+        }
+    }
+    xml += indent + "</" + std::string(name) + ">\n";
+}
+
+// Ten farms with four players each and a year of daily finance records.
+std::string synthetic_farms() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n";
+    long seed = 0;
+    write_element(
+        xml, savegame_structs::record_info<savegame_structs::Farms>(), "farms",
+        [](std::string_view list) { return list == "farm"     ? 10
+                                           : list == "player" ? 4
+                                                              : 365; },
+        seed, 0);
+    return xml;
 }
 
 void XMLCALL no_start(void*, const XML_Char*, const XML_Char**) {}
@@ -131,7 +122,7 @@ template <typename Run> double best_ms(Run run, const fs::path& path, int rounds
 int main() {
     fs::path path =
         fs::temp_directory_path() / ("croplink-bench-farms-" + std::to_string(::getpid()) + ".xml");
-    std::string xml = synthetic_farms(10, 365);
+    std::string xml = synthetic_farms();
     std::ofstream(path, std::ios::binary) << xml;
 
     const int rounds = 7;

@@ -77,3 +77,13 @@ export async function invoke<T = unknown>(command: string, args: InvokeArgs = {}
 	}
 	return (await readAnswer(command, response)) as T;
 }
+
+declare global {
+	interface Window {
+		__CROPLINK_INVOKE__: typeof invoke;
+	}
+}
+
+// Scripts from outside the bundle (the end-to-end tests, run through WebDriver)
+// call through the same bridge as the page.
+window.__CROPLINK_INVOKE__ = invoke;

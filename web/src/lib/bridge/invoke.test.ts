@@ -92,12 +92,23 @@ describe('invoke, bytes form', () => {
 		expect(calls[0].body).toEqual(new Uint8Array(0));
 	});
 
-	it('sends a second byte argument as a JSON number array', async () => {
+	it('sends further byte arrays, nested ones too, as JSON number arrays', async () => {
 		const calls = fakeNative();
-		await invoke('two', { first: new Uint8Array([1, 2]), second: new Uint8Array([0, 255]) });
+		await invoke('two', {
+			first: new Uint8Array([1, 2]),
+			second: new Uint8Array([0, 255]),
+			options: { salt: new Uint8Array([7]).buffer }
+		});
 		expect(calls[0].headers.get('X-Croplink-Bytes-Key')).toBe('first');
 		expect(calls[0].body).toEqual(new Uint8Array([1, 2]));
-		expect(calls[0].args).toEqual({ second: [0, 255] });
+		expect(calls[0].args).toEqual({ second: [0, 255], options: { salt: [7] } });
+	});
+
+	it('sends a nested byte array of a JSON call as a number array', async () => {
+		const calls = fakeNative();
+		await invoke('nested', { options: { data: new Uint8Array([3, 4]) } });
+		expect(calls[0].headers.get('Content-Type')).toBe('application/json');
+		expect(calls[0].args).toEqual({ options: { data: [3, 4] } });
 	});
 
 	it('resolves a byte answer as a Uint8Array with identical content', async () => {

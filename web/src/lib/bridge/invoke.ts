@@ -12,12 +12,13 @@ function isBytes(value: unknown): value is Uint8Array | ArrayBuffer {
 	return value instanceof Uint8Array || value instanceof ArrayBuffer;
 }
 
-// Only one byte argument fits the raw body; any further ones go as JSON number
-// arrays, which the native side accepts as well.
-function asJsonValue(value: unknown): unknown {
-	return isBytes(value)
-		? Array.from(value instanceof ArrayBuffer ? new Uint8Array(value) : value)
-		: value;
+// Only one byte argument fits the raw body; any other byte array, also one
+// nested in an object, goes as a JSON number array, which the native side
+// accepts as well. Left to JSON.stringify, a Uint8Array would become an object.
+function bytesAsArrays(_key: string, value: unknown): unknown {
+	if (value instanceof ArrayBuffer) return Array.from(new Uint8Array(value));
+	if (value instanceof Uint8Array) return Array.from(value);
+	return value;
 }
 
 function buildRequest(args: InvokeArgs): RequestInit {
@@ -26,19 +27,17 @@ function buildRequest(args: InvokeArgs): RequestInit {
 		return {
 			method: 'POST',
 			headers: { 'Content-Type': 'application/json' },
-			body: JSON.stringify(args)
+			body: JSON.stringify(args, bytesAsArrays)
 		};
 	}
-	const rest: InvokeArgs = {};
-	for (const [key, value] of Object.entries(args)) {
-		if (key !== bytesKey) rest[key] = asJsonValue(value);
-	}
+	const rest = { ...args };
+	delete rest[bytesKey];
 	return {
 		method: 'POST',
 		headers: {
 			'Content-Type': 'application/octet-stream',
 			'X-Croplink-Bytes-Key': bytesKey,
-			'X-Croplink-Args': encodeURIComponent(JSON.stringify(rest))
+			'X-Croplink-Args': encodeURIComponent(JSON.stringify(rest, bytesAsArrays))
 		},
 		body: args[bytesKey] as BodyInit
 	};

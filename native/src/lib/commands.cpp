@@ -1,5 +1,8 @@
 #include "lib/commands.h"
 
+#include "file_utils/config_file.h"
+#include "file_utils/folder_content.h"
+#include "file_utils/xml_to_json_command.h"
 #include "lib/game_process.h"
 #include "lib/version.h"
 #include "savegame/parse_local_savegame_data.h"
@@ -31,6 +34,14 @@ std::vector<CommandSpec> app_commands() {
          [](const app::AppHandle& app, Args& args) {
              return savegame::parse_local_savegame_data(app, args.take_text(1));
          }},
+        {"load_config", {{"appHandle", handle}, {"gameDataDirectory", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& a) { return file_utils::load_config(app, a.take_text(1)); }},
+        {"save_config", {{"appHandle", handle}, {"config", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& a) { return file_utils::save_config(app, a.take_text(1)); }},
+        {"get_folder_content", {{"app", handle}, {"dir", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& a) { return file_utils::get_folder_content(app, a.take_text(1)); }},
+        {"convert_xml_to_json", {{"xml", text}}, Runs::Synchronously,
+         [](const app::AppHandle&, Args& a) { return file_utils::convert_xml_to_json(a.take_text(0)); }},
     };
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/app_handle.h"
+
+#include <string>
+#include <string_view>
+
+namespace file_utils {
+
+// load_config
+//
+// The settings in config.json at the root of the Config folder, or the
+// default settings for `gameDataDirectory` when there is no usable file
+// (a failure is reported first). Never touches the file.
+app::Json load_config(const app::AppHandle& app, std::string gameDataDirectory);
+
+// save_config
+//
+// Replaces config.json with exactly `text`, through a temporary file and a
+// rename so that a failed write leaves the old settings in place. Failures
+// are reported; the answer is always null.
+app::Json save_config(const app::AppHandle& app, std::string_view text);
+
+} // namespace file_utils

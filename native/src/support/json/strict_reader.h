@@ -1,0 +1,43 @@
+#pragma once
+
+#include "support/result/result.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace support::json {
+
+using Json = nlohmann::ordered_json;
+
+// Document
+//
+// A parsed JSON text. Objects keep their members in the order read; a key that
+// stands twice keeps its first place and its last value, and is remembered so
+// that a record reader can refuse it.
+class Document {
+  public:
+    Json value;
+
+    // repeated_keys
+    //
+    // The keys that stood more than once in `object`, a value inside `value`.
+    const std::vector<std::string>& repeated_keys(const Json& object) const;
+
+  private:
+    friend class DocumentBuilder;
+    // keyed by the address of an object's member table, which stays put
+    // when the value holding it moves
+    std::unordered_map<const void*, std::vector<std::string>> repeated_;
+};
+
+// parse_strict
+//
+// Reads exactly one JSON value, with nothing but JSON white space (blank, tab,
+// line feed, carriage return) around it. A byte-order mark is not skipped.
+// The error text names the line and column.
+Result<Document> parse_strict(std::string_view text);
+
+} // namespace support::json

@@ -1,0 +1,124 @@
+#include "support/xml/to_json.h"
+
+#include "support/utf8/utf8.h"
+#include "support/xml/references.h"
+#include "support/xml/tokenizer.h"
+
+#include <vector>
+
+namespace support::xml {
+namespace {
+
+// An element while it is open.
+struct OpenElement {
+    std::string name;
+    Json object = Json::object();
+    std::string text;
+    bool has_cdata = false;
+};
+
+bool is_white_space_only(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto c = utf8::decode_next(text, at);
+        if (!c || !utf8::is_white_space(*c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Json close_element(OpenElement& element) {
+    std::string remembered;
+    Json value = std::move(element.object);
+    if (is_white_space_only(element.text) && !element.has_cdata) {
+        remembered = std::move(element.text);
+    } else if (value.empty()) {
+        value = std::move(element.text);
+    } else {
+        value["_"] = std::move(element.text);
+    }
+    bool empty = value.is_object() ? value.empty() : value.get_ref<const std::string&>().empty();
+    if (empty) {
+        value = std::move(remembered);
+    }
+    return value;
+}
+
+OpenElement open_element(Token& tag) {
+    OpenElement element;
+    element.name = std::move(tag.name);
+    if (!tag.attributes.empty()) {
+        Json attributes = Json::object();
+        for (auto& attribute : tag.attributes) {
+            attributes[attribute.name] = std::move(attribute.value);
+        }
+        element.object["$"] = std::move(attributes);
+    }
+    return element;
+}
+
+} // namespace
+
+Result<Json> to_json(std::string_view xml) {
+    Tokenizer tokenizer(xml);
+    std::vector<OpenElement> open;
+    Json result; // null until a top-level element closes
+    while (true) {
+        auto token = tokenizer.next();
+        if (!token) {
+            return Error{token.error()};
+        }
+        switch (token->kind) {
+        case TokenKind::End:
+            return result;
+        case TokenKind::Text:
+            if (!open.empty()) {
+                auto text = resolve_references(token->text);
+                if (!text) {
+                    return fail(text.error() + " at position " + std::to_string(token->position));
+                }
+                open.back().text += *text;
+            }
+            continue;
+        case TokenKind::CData:
+            if (!open.empty()) {
+                open.back().text += token->text;
+                open.back().has_cdata = true;
+            }
+            continue;
+        case TokenKind::StartTag:
+            open.push_back(open_element(*token));
+            if (!token->self_closing) {
+                continue;
+            }
+            break;
+        case TokenKind::EndTag:
+            if (open.empty()) {
+                return fail("end tag </" + token->name + "> without a start tag at position " +
+                            std::to_string(token->position));
+            }
+            if (open.back().name != token->name) {
+                return fail("mismatched end tag: expected </" + open.back().name + ">, found </" +
+                            token->name + "> at position " + std::to_string(token->position));
+            }
+            break;
+        }
+        OpenElement closed = std::move(open.back());
+        open.pop_back();
+        Json value = close_element(closed);
+        if (open.empty()) {
+            result = Json::object();
+            result[closed.name] = std::move(value);
+        } else {
+            // a lenient name such as "$" may meet a member that is no array
+            Json& children = open.back().object[closed.name];
+            if (!children.is_array()) {
+                children = Json::array();
+            }
+            children.push_back(std::move(value));
+        }
+    }
+}
+
+} // namespace support::xml

@@ -33,6 +33,24 @@ TEST(Utf8Lossy, ReplacesEachIllFormedRunOnce) {
     }
 }
 
+TEST(Utf8Valid, AcceptsOnlyWellFormedText) {
+    for (std::string good : {"", "abc", "\xC3\x84pfel", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+        EXPECT_TRUE(support::text::is_valid_utf8(good)) << good;
+    }
+    for (std::string bad : {"\xE2\x82", "a\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+        EXPECT_FALSE(support::text::is_valid_utf8(bad)) << bad;
+    }
+}
+
+TEST(Utf8Append, EncodesWhatDecodingReads) {
+    for (char32_t c : {U'A', U'\u00C4', U'\u20AC', U'\uFFFD', U'\U0001F600', U'\U0010FFFF'}) {
+        std::string encoded;
+        support::text::append_utf8(encoded, c);
+        EXPECT_EQ(support::text::decode_utf8_lossy(encoded), std::u32string(1, c))
+            << static_cast<unsigned>(c);
+    }
+}
+
 TEST(WhiteSpace, FollowsTheUnicodeProperty) {
     for (char32_t c :
          {U' ', U'\t', U'\n', U'\r', U'\v', U'\f', U'\u0085', U'\u00A0', U'\u2003', U'\u3000'}) {

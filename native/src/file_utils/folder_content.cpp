@@ -2,7 +2,7 @@
 
 #include "app/report.h"
 #include "support/log/log.h"
-#include "support/utf8/utf8.h"
+#include "support/text/utf8.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <memory>
@@ -30,7 +30,7 @@ const pcre2_code* savegame_pattern() {
 bool is_savegame_name(const std::string& name) {
     // a name that is not text cannot match; it is passed over like an
     // unreadable entry
-    if (!support::utf8::is_valid(name)) {
+    if (!support::text::is_valid_utf8(name)) {
         return false;
     }
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(

@@ -1,6 +1,6 @@
 #include "support/files/whole_file.h"
 
-#include "support/utf8/utf8.h"
+#include "support/text/utf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,7 +57,7 @@ Result<std::string> read_text(const std::filesystem::path& path) {
     if (read_error != 0) {
         return fail(os_error(read_error));
     }
-    if (!utf8::is_valid(text)) {
+    if (!text::is_valid_utf8(text)) {
         return fail("stream did not contain valid UTF-8");
     }
     return text;

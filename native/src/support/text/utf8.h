@@ -28,6 +28,17 @@ Utf8Step utf8_step(std::string_view s, std::size_t i);
 // The code points of `s`, each ill-formed run replaced by one U+FFFD.
 std::u32string decode_utf8_lossy(std::string_view s);
 
+// is_valid_utf8
+//
+// Whether the whole of `s` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view s);
+
+// append_utf8
+//
+// Appends the UTF-8 form of a code point (a scalar value: at most U+10FFFF,
+// no surrogate).
+void append_utf8(std::string& out, char32_t c);
+
 // is_white_space
 //
 // Whether the code point has the Unicode White_Space property.

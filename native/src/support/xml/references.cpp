@@ -1,27 +1,11 @@
 #include "support/xml/references.h"
 
+#include "support/text/utf8.h"
+
 #include <charconv>
 
 namespace support::xml {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 Result<char32_t> character_reference(std::string_view body) {
     int base = 10;
@@ -71,7 +55,7 @@ Result<std::string> resolve_references(std::string_view raw) {
             if (!c) {
                 return Error{c.error()};
             }
-            append_utf8(out, *c);
+            text::append_utf8(out, *c);
         } else {
             return fail("unknown entity &" + std::string(body) + ";");
         }

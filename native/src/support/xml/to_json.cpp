@@ -1,6 +1,6 @@
 #include "support/xml/to_json.h"
 
-#include "support/utf8/utf8.h"
+#include "support/text/utf8.h"
 #include "support/xml/references.h"
 #include "support/xml/tokenizer.h"
 
@@ -18,12 +18,12 @@ struct OpenElement {
 };
 
 bool is_white_space_only(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto c = utf8::decode_next(text, at);
-        if (!c || !utf8::is_white_space(*c)) {
+    for (std::size_t at = 0; at < text.size();) {
+        auto step = text::utf8_step(text, at);
+        if (!step.valid || !text::is_white_space(step.code_point)) {
             return false;
         }
+        at += step.length;
     }
     return true;
 }

@@ -9,7 +9,9 @@ const config = {
 	kit: {
 		// One prerendered page; the native asset server answers every other path with it.
 		// The CMake build puts its output into the build tree.
-		adapter: adapter({ pages: out, assets: out, fallback: undefined, precompress: false })
+		adapter: adapter({ pages: out, assets: out, fallback: undefined, precompress: false }),
+		// Root-relative asset paths: the page is answered for any path, whatever its depth.
+		paths: { relative: false }
 	}
 };
 

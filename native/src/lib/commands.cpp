@@ -5,6 +5,7 @@
 #include "file_utils/xml_to_json_command.h"
 #include "lib/game_process.h"
 #include "lib/version.h"
+#include "mods/read_mod_desc_files.h"
 #include "savegame/parse_local_savegame_data.h"
 
 namespace lib {
@@ -42,6 +43,8 @@ std::vector<CommandSpec> app_commands() {
          [](const app::AppHandle& app, Args& a) { return file_utils::get_folder_content(app, a.take_text(1)); }},
         {"convert_xml_to_json", {{"xml", text}}, Runs::Synchronously,
          [](const app::AppHandle&, Args& a) { return file_utils::convert_xml_to_json(a.take_text(0)); }},
+        {"read_mod_desc_files", {{"appHandle", handle}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args&) { return mods::read_mod_desc_files(app); }},
     };
 }
 

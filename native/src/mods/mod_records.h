@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/result/result.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mods {
+
+using Json = nlohmann::ordered_json;
+
+// SimplifiedModDesc
+//
+// One mod as the scan answers it and as the cache keeps it.
+struct SimplifiedModDesc {
+    std::string filename; // the archive's file name
+    std::string version;
+    std::string modName; // the file name without any ".zip"
+    Json titles;         // the `title` member of the converted modDesc.xml
+    Json description;    // its `description` member
+};
+
+// CachedModDesc
+//
+// One cache entry: the mod as answered when the entry was made, the file name
+// it is looked up by, and the archive's modification stamp then.
+struct CachedModDesc {
+    SimplifiedModDesc mods;
+    std::string filename;
+    std::uint32_t modifiedAt = 0;
+};
+
+// CachedModDescriptions
+//
+// The whole cache, entries in file order.
+struct CachedModDescriptions {
+    std::vector<CachedModDesc> mods;
+};
+
+// to_json
+//
+// The records as objects with their fields in declared order.
+Json to_json(const SimplifiedModDesc& mod);
+Json to_json(const CachedModDescriptions& cache);
+
+// read_cache
+//
+// Reads the cache from JSON text strictly: each record from an object (exact
+// names, others skipped, none twice, none missing) or from an array of its
+// field values; the error names what is wrong and, for bad JSON, where.
+support::Result<CachedModDescriptions> read_cache(std::string_view text);
+
+} // namespace mods

@@ -1,0 +1,74 @@
+#include "mods/read_file_in_zip.h"
+
+#include "app/report.h"
+#include "support/log/log.h"
+#include "support/text/utf8.h"
+#include "support/zip/zip.h"
+
+namespace mods {
+namespace {
+
+using support::zip::ErrorKind;
+
+constexpr std::string_view target = app::target_file_utils;
+
+void report_unopenable(const std::string& error) {
+    app::report(target, "Error accessing file in zip archive: ", error);
+}
+
+} // namespace
+
+std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive_path,
+                                            std::string_view entry_name) {
+    support::log::info(target, "read_file_in_zip " + app::quoted(archive_path) + " " +
+                                   std::string(entry_name));
+    std::error_code ec;
+    auto status = std::filesystem::status(archive_path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) {
+        app::report(target, "File to be read in zip does not exist: ", app::quoted(archive_path));
+        return std::nullopt;
+    }
+    auto archive = support::zip::Archive::open_file(archive_path);
+    if (!archive) {
+        const auto& error = archive.error();
+        if (error.kind == ErrorKind::InvalidArchive) {
+            return std::nullopt; // no archive at all, or a damaged one: left out quietly
+        }
+        app::report(target,
+                    error.kind == ErrorKind::Io ? "Error opening zip file: "
+                                                : "Error reading zip archive: ",
+                    error.text);
+        return std::nullopt;
+    }
+    const auto& entries = archive->entries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const auto& entry = entries[index];
+        if (entry.encrypted()) {
+            report_unopenable("entry " + app::quoted(std::string_view(entry.name)) +
+                              " is encrypted");
+            continue;
+        }
+        if (entry.name != entry_name || !support::zip::enclosed_name(entry.name)) {
+            continue;
+        }
+        auto bytes = archive->read(index);
+        if (!bytes) {
+            if (bytes.error().kind == ErrorKind::Unsupported) {
+                report_unopenable(bytes.error().text);
+                continue;
+            }
+            app::report(target, "Error reading file content: ", bytes.error().text);
+            return std::nullopt;
+        }
+        std::string text(bytes->begin(), bytes->end());
+        if (!support::text::is_valid_utf8(text)) {
+            app::report(target,
+                        "Error reading file content: ", "stream did not contain valid UTF-8");
+            return std::nullopt;
+        }
+        return text;
+    }
+    return std::string();
+}
+
+} // namespace mods

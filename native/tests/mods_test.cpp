@@ -1,0 +1,302 @@
+#include "support/run_tool.h"
+#include "support/temp_home.h"
+#include "support/zip/zip.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string mod_desc(const std::string& title, const std::string& version) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modDesc descVersion=\"92\">\n"
+           "    <author>Someone</author>\n    <version>" +
+           version +
+           "</version>\n"
+           "    <title>\n        <en>" +
+           title + "</en>\n        <de>" + title +
+           " DE</de>\n"
+           "    </title>\n    <description>\n        <en><![CDATA[Plows & more]]></en>\n"
+           "    </description>\n</modDesc>\n";
+}
+
+class ModScan : public ::testing::Test {
+  protected:
+    void SetUp() override { fs::create_directories(folder); }
+
+    Json scan() {
+        auto run = run_tool(invoke_command_line(home.path().string(), "read_mod_desc_files", "{}"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        output = run.output;
+        return Json::parse(run.last_line());
+    }
+    bool logged(const std::string& piece) const { return output.find(piece) != std::string::npos; }
+
+    // Writes an archive with our own writer; each entry is a name and its text.
+    void archive(const std::string& name,
+                 const std::vector<std::pair<std::string, std::string>>& entries) {
+        auto writer = support::zip::Writer::create(folder / name, {});
+        ASSERT_TRUE(writer) << writer.error().text;
+        for (const auto& [entry, text] : entries) {
+            ASSERT_TRUE(writer->start_entry(entry));
+            ASSERT_TRUE(writer->write_entry(
+                {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+        }
+        ASSERT_TRUE(writer->finish());
+    }
+    void mod(const std::string& name, const std::string& title,
+             const std::string& version = "1.0.0.0") {
+        archive(name, {{"readme.txt", "x"}, {"modDesc.xml", mod_desc(title, version)}});
+    }
+
+    // Sets the last-write time to a whole second plus `nanoseconds`.
+    void stamp(const std::string& name, std::int64_t nanoseconds, int seconds_later = 0) {
+        auto now = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+        fs::last_write_time(folder / name, now + std::chrono::seconds(seconds_later) +
+                                               std::chrono::nanoseconds(nanoseconds));
+    }
+
+    std::string cache_text() {
+        std::ifstream in(folder / "mods.json", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    void write_cache(const std::string& text) {
+        std::ofstream(folder / "mods.json", std::ios::binary) << text;
+    }
+
+    // The archive names in the order the folder lists them.
+    std::vector<std::string> listed(const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            auto name = entry.path().filename().string();
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
+    static std::vector<std::string> filenames(const Json& answer) {
+        std::vector<std::string> out;
+        for (const auto& mod : answer) {
+            out.push_back(mod["filename"]);
+        }
+        return out;
+    }
+
+    TempHome home;
+    fs::path folder = home.documents() / "My Games" / "FarmingSimulator2025" / "mods";
+    std::string output;
+};
+
+TEST_F(ModScan, EmptyFolderAnswersNoModsAndWritesAnEmptyCache) {
+    EXPECT_EQ(scan(), Json::array());
+    EXPECT_EQ(cache_text(), R"({"mods":[]})");
+}
+
+TEST_F(ModScan, MissingFolderAnswersNullAndOnlyLogs) {
+    fs::remove(folder);
+    EXPECT_TRUE(scan().is_null());
+    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] DocPath to be read does not exist: \"" +
+                       folder.string() + "\""))
+        << output;
+}
+
+TEST_F(ModScan, FirstScanReadsArchivesAndTheSecondAnswersFromTheCache) {
+    mod("FS25_a.zip", "A &lt; B", "1.0\"\\");
+    mod("FS25_b.zip", "Bee");
+    stamp("FS25_a.zip", 123'456'789);
+    stamp("FS25_b.zip", 5'500);
+
+    auto first = scan();
+    EXPECT_EQ(filenames(first), listed({"FS25_a.zip", "FS25_b.zip"}));
+    EXPECT_TRUE(logged("Found 2 files\nCached mods: 0\n")) << output;
+    const Json a = {{"filename", "FS25_a.zip"},
+                    {"version", "1.0\\\\\\"}, // the JSON text of 1.0"\ without its quotes
+                    {"modName", "FS25_a"},
+                    {"titles", {{{"en", {"A &lt; B"}}, {"de", {"A &lt; B DE"}}}}},
+                    {"description", {{{"en", {"Plows &amp; more"}}}}}};
+    for (const auto& answered : first) {
+        if (answered["filename"] == "FS25_a.zip") {
+            EXPECT_EQ(answered.dump(), a.dump());
+        }
+    }
+    std::string entries;
+    for (const auto& answered : first) {
+        auto stamp = answered["filename"] == "FS25_a.zip" ? "123456700" : "5500";
+        entries += (entries.empty() ? "" : ",") + std::string(R"({"mods":)") + answered.dump() +
+                   R"(,"filename":")" + answered["filename"].get<std::string>() +
+                   R"(","modifiedAt":)" + stamp + "}";
+    }
+    EXPECT_EQ(cache_text(), R"({"mods":[)" + entries + "]}");
+
+    auto second = scan();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(logged("Found 2 files\nCached mods: 2\n")) << output;
+    EXPECT_TRUE(logged("Using cached mod: FS25_a.zip\n") &&
+                logged("Using cached mod: FS25_b.zip\n"));
+    EXPECT_FALSE(logged("read_file_in_zip")) << "no archive is opened: " << output;
+}
+
+TEST_F(ModScan, ChangedStampIsReadAgainWholeSecondsAreNot) {
+    mod("FS25_a.zip", "A", "1.0");
+    mod("FS25_b.zip", "B");
+    stamp("FS25_a.zip", 100);
+    scan();
+
+    mod("FS25_a.zip", "A", "2.0");
+    stamp("FS25_a.zip", 200);
+    auto answer = scan();
+    EXPECT_TRUE(logged("read_file_in_zip \"" + (folder / "FS25_a.zip").string()));
+    EXPECT_FALSE(logged("read_file_in_zip \"" + (folder / "FS25_b.zip").string()));
+    for (const auto& m : answer) {
+        EXPECT_EQ(m["version"], m["filename"] == "FS25_a.zip" ? "2.0" : "1.0.0.0");
+    }
+    auto cache = Json::parse(cache_text());
+    ASSERT_EQ(cache["mods"].size(), 2u);
+    for (const auto& entry : cache["mods"]) {
+        if (entry["filename"] == "FS25_a.zip") {
+            EXPECT_EQ(entry["modifiedAt"], 200);
+            EXPECT_EQ(entry["mods"]["version"], "2.0");
+        }
+    }
+
+    mod("FS25_a.zip", "A", "3.0");
+    stamp("FS25_a.zip", 200, 7);
+    for (const auto& m : scan()) {
+        if (m["filename"] == "FS25_a.zip") {
+            EXPECT_EQ(m["version"], "2.0") << "same sub-second stamp: answered from the cache";
+        }
+    }
+}
+
+TEST_F(ModScan, NamesDecideWhatIsListedReadAndAnswered) {
+    mod("FS25_a.zip.zip", "A");
+    mod("MyMod.zip", "Mine");
+    mod("FS25_x.ZIP", "Upper");
+    mod(".zip", "Dot");
+    archive("FS25_empty.zip", {{"readme.txt", "no description here"}});
+    archive("FS25_nested.zip", {{"sub/modDesc.xml", mod_desc("Nested", "1")}});
+    std::ofstream(folder / "FS25_broken.zip") << "this is no archive";
+    fs::create_directories(folder / "FS25_folder.zip");
+
+    for (int run = 0; run < 2; ++run) {
+        auto answer = scan();
+        ASSERT_EQ(answer.size(), 1u) << answer.dump();
+        EXPECT_EQ(answer[0]["filename"], "FS25_a.zip.zip");
+        EXPECT_EQ(answer[0]["modName"], "FS25_a");
+        EXPECT_TRUE(logged("Found 5 files\n")) << output;
+        EXPECT_TRUE(
+            logged("read_file_in_zip \"" + (folder / "MyMod.zip").string() + "\" modDesc.xml"))
+            << "MyMod.zip is read on every scan";
+        EXPECT_FALSE(logged("ERROR")) << output;
+    }
+    auto cache = Json::parse(cache_text());
+    ASSERT_EQ(cache["mods"].size(), 1u);
+    EXPECT_EQ(cache["mods"][0]["filename"], "FS25_a.zip.zip");
+}
+
+TEST_F(ModScan, ModsLackingTheirTextsAreReportedAndLeftOut) {
+    struct Case {
+        const char* archive;
+        std::string xml;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"FS25_notitle.zip",
+         "<modDesc><description>d</description><version>1</version></modDesc>",
+         {"[ERROR] Error: title not found in modDesc\n"}},
+        {"FS25_nodesc.zip",
+         "<modDesc><title>t</title><version>1</version></modDesc>",
+         {"[ERROR] Error: description not found in modDesc\n"}},
+        {"FS25_noversion.zip",
+         "<modDesc><title>t</title><description>d</description></modDesc>",
+         {"[ERROR] Error: version not found in modDesc\n"}},
+        {"FS25_otherroot.zip",
+         "<mod><title>t</title><description>d</description></mod>",
+         {"[ERROR] Error: title not found in modDesc\n"}},
+        {"FS25_badxml.zip",
+         "<modDesc><title>t</titel></modDesc>",
+         {"[ERROR] Error building JSON from XML: mismatched end tag",
+          "[ERROR] Error: title not found in modDesc\n"}},
+    };
+    mod("FS25_good.zip", "Good");
+    for (const auto& c : cases) {
+        archive(c.archive, {{"modDesc.xml", c.xml}});
+    }
+    auto answer = scan();
+    ASSERT_EQ(answer.size(), 1u) << answer.dump();
+    EXPECT_EQ(answer[0]["filename"], "FS25_good.zip");
+    for (const auto& c : cases) {
+        for (const auto& report : c.reports) {
+            EXPECT_TRUE(logged(report)) << c.archive << ": " << report << "\n" << output;
+        }
+    }
+    EXPECT_FALSE(logged("Error building JSON from XML: null"));
+    auto cache = Json::parse(cache_text());
+    ASSERT_EQ(cache["mods"].size(), 1u);
+    EXPECT_EQ(cache["mods"][0]["filename"], "FS25_good.zip");
+}
+
+TEST_F(ModScan, UnusableCacheIsReportedAndRebuilt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* report;
+    } cases[] = {
+        {"empty file", "", "Error parsing cached response file: "},
+        {"not JSON", "{\"mods\":[", "Error parsing cached response file: "},
+        {"wrong shape", R"({"mods":5})", "Error parsing cached response file: "},
+        {"entry without a stamp", R"({"mods":[{"mods":{},"filename":"FS25_a.zip"}]})",
+         "Error parsing cached response file: "},
+        {"a repeated member", R"({"mods":[],"mods":[]})", "Error parsing cached response file: "},
+        {"not UTF-8", "{\"mods\":[]}\xff", "Error reading cached response file: "},
+    };
+    mod("FS25_a.zip", "A");
+    for (const auto& c : cases) {
+        write_cache(c.text);
+        auto answer = scan();
+        EXPECT_TRUE(logged(std::string("[ERROR] ") + c.report)) << c.what << output;
+        ASSERT_EQ(answer.size(), 1u) << c.what;
+        EXPECT_TRUE(logged("Cached mods: 0\n")) << c.what;
+        auto cache = Json::parse(cache_text());
+        EXPECT_EQ(cache["mods"].size(), 1u) << c.what;
+    }
+}
+
+TEST_F(ModScan, CacheEntriesAreReadAsObjectsOrArraysAndRewrittenWithoutStrangers) {
+    mod("FS25_a.zip", "A");
+    mod("FS25_b.zip", "B");
+    stamp("FS25_a.zip", 4'200);
+    stamp("FS25_b.zip", 4'300);
+    const std::string cached_a =
+        R"({"mods":{"filename":"FS25_a.zip","version":"9","modName":"FS25_a","titles":null,)"
+        R"("description":{"x":1},"extra":true},"filename":"FS25_a.zip","modifiedAt":4200,"stranger":[1]})";
+    const std::string cached_b =
+        R"([["FS25_b.zip","8","FS25_b",["cached"],"d"],"FS25_b.zip",4300])";
+    const std::string gone =
+        R"({"mods":{"filename":"FS25_gone.zip","version":"1","modName":"FS25_gone",)"
+        R"("titles":1,"description":2},"filename":"FS25_gone.zip","modifiedAt":0})";
+    write_cache(" \n{\"mods\":[" + cached_a + "," + cached_b + "," + gone + "]}\n");
+
+    auto answer = scan();
+    EXPECT_TRUE(logged("Cached mods: 3\n")) << output;
+    EXPECT_FALSE(logged("read_file_in_zip")) << output;
+    for (const auto& m : answer) {
+        EXPECT_EQ(m["version"], m["filename"] == "FS25_a.zip" ? "9" : "8");
+    }
+    EXPECT_EQ(
+        cache_text(),
+        R"({"mods":[{"mods":{"filename":"FS25_a.zip","version":"9","modName":"FS25_a",)"
+        R"("titles":null,"description":{"x":1}},"filename":"FS25_a.zip","modifiedAt":4200},)"
+        R"({"mods":{"filename":"FS25_b.zip","version":"8","modName":"FS25_b","titles":["cached"],)"
+        R"("description":"d"},"filename":"FS25_b.zip","modifiedAt":4300},)" +
+            gone + "]}");
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sodium.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -11,15 +11,15 @@ using support::json::Field;
 using support::json::read_text;
 using support::json::write_text;
 
-Result<void> read_mapping(Config& c, const Document&, const Json& value) {
+Result<void> read_mapping(Config& c, const Document&, Json& value) {
     if (!value.is_object()) {
         return support::fail(support::json::invalid_type(value, "a map"));
     }
-    for (const auto& [key, member] : value.items()) {
+    for (auto& [key, member] : value.items()) {
         if (!member.is_string()) {
             return support::fail(support::json::invalid_type(member, "a string"));
         }
-        c.savegameMapping[key] = member.get<std::string>();
+        c.savegameMapping[key] = std::move(member.get_ref<std::string&>());
     }
     return {};
 }

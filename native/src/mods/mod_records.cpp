@@ -11,9 +11,8 @@ using namespace support::json;
 using support::Result;
 
 // Titles and descriptions take any value, null included.
-template <auto Member>
-Result<void> read_any(SimplifiedModDesc& mod, const Document&, const Json& value) {
-    mod.*Member = value;
+template <auto Member> Result<void> read_any(SimplifiedModDesc& mod, const Document&, Json& value) {
+    mod.*Member = std::move(value);
     return {};
 }
 template <auto Member> Json write_any(const SimplifiedModDesc& mod) {
@@ -32,7 +31,7 @@ const std::array<Field<SimplifiedModDesc>, 5> mod_fields = {{
      write_any<&SimplifiedModDesc::description>},
 }};
 
-Result<void> read_mod(CachedModDesc& entry, const Document& document, const Json& value) {
+Result<void> read_mod(CachedModDesc& entry, const Document& document, Json& value) {
     auto mod = read_record(document, value, "struct SimplifiedModDesc", mod_fields);
     if (!mod) {
         return support::Error{mod.error()};
@@ -41,7 +40,7 @@ Result<void> read_mod(CachedModDesc& entry, const Document& document, const Json
     return {};
 }
 
-Result<void> read_stamp(CachedModDesc& entry, const Document&, const Json& value) {
+Result<void> read_stamp(CachedModDesc& entry, const Document&, Json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         return support::fail("invalid value: " + describe(value) + ", expected u32");
     }
@@ -63,14 +62,12 @@ const std::array<Field<CachedModDesc>, 3> entry_fields = {{
     {"modifiedAt", true, read_stamp, [](const CachedModDesc& e) { return Json(e.modifiedAt); }},
 }};
 
-Result<void> read_entries(CachedModDescriptions& cache, const Document& document,
-                          const Json& value) {
+Result<void> read_entries(CachedModDescriptions& cache, const Document& document, Json& value) {
     if (!value.is_array()) {
         return support::fail(invalid_type(value, "a sequence"));
     }
-    for (const auto& element : value) {
-        auto entry =
-            read_record(document, element, "struct CachedModDesc", entry_fields);
+    for (auto& element : value) {
+        auto entry = read_record(document, element, "struct CachedModDesc", entry_fields);
         if (!entry) {
             return support::Error{entry.error()};
         }
@@ -106,8 +103,7 @@ Result<CachedModDescriptions> read_cache(std::string_view text) {
     if (!document) {
         return support::Error{document.error()};
     }
-    return read_record(*document, document->value, "struct CachedModDescriptions",
-                                      cache_fields);
+    return read_record(*document, document->value, "struct CachedModDescriptions", cache_fields);
 }
 
 } // namespace mods

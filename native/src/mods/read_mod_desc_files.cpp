@@ -9,6 +9,7 @@
 #include "support/log/log.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace mods {
 namespace {
@@ -72,18 +73,23 @@ std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folde
     support::log::print("Found " + std::to_string(archives.size()) + " files");
     support::log::print("Cached mods: " + std::to_string(cache.mods.size()));
 
+    // the first entry of each file name, so a large cache is not searched per archive
+    std::unordered_map<std::string, std::size_t> first_entry;
+    for (std::size_t i = 0; i < cache.mods.size(); ++i) {
+        first_entry.try_emplace(cache.mods[i].filename, i);
+    }
     app::Json answer = app::Json::array();
     for (const auto& archive : archives) {
         std::string filename = archive.filename().string();
-        auto cached = std::find_if(cache.mods.begin(), cache.mods.end(),
-                                   [&](const CachedModDesc& e) { return e.filename == filename; });
+        auto found = first_entry.find(filename);
+        CachedModDesc* cached = found == first_entry.end() ? nullptr : &cache.mods[found->second];
         auto stamp = modification_stamp(archive);
         if (!stamp) {
             // gone or unreadable since the listing
             app::report(app::target_file_utils, "Error reading entry: ", stamp.error());
             continue;
         }
-        if (cached != cache.mods.end() && cached->modifiedAt == *stamp) {
+        if (cached != nullptr && cached->modifiedAt == *stamp) {
             answer.push_back(to_json(cached->mods));
             support::log::print("Using cached mod: " + cached->filename);
             continue;
@@ -104,10 +110,11 @@ std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folde
         }
         answer.push_back(to_json(*mod));
         CachedModDesc entry{*mod, filename, *stamp};
-        if (cached != cache.mods.end()) {
+        if (cached != nullptr) {
             *cached = std::move(entry);
         } else {
             cache.mods.push_back(std::move(entry));
+            first_entry.try_emplace(filename, cache.mods.size() - 1);
         }
     }
     if (auto saved = save_cache(folder, cache); !saved) {

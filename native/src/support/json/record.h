@@ -17,22 +17,24 @@ namespace support::json {
 //
 // One field of record R: its JSON name, whether it must be present (an
 // optional field may also be null), how its value is read into the record
-// and how it is written. A read error is handed back after the field's name.
+// (it may be moved out of the document) and how it is written. A read error
+// is handed back after the field's name.
 template <typename R> struct Field {
     std::string_view name;
     bool required;
-    Result<void> (*read)(R& record, const Document& document, const Json& value);
+    Result<void> (*read)(R& record, const Document& document, Json& value);
     Json (*write)(const R& record);
 };
 
 // read_record
 //
-// Reads R from an object (members by exact name, others skipped, a known one
+// Reads R from `value`, a value inside `document`, moving what it takes:
+// from an object (members by exact name, others skipped, a known one
 // twice or a required one missing fails) or from an array (the field values
 // in field order, exactly as many as there are fields). Anything else fails
 // with "invalid type: ..., expected " + `kind`, as "struct Config".
 template <typename R, std::size_t N>
-Result<R> read_record(const Document& document, const Json& value, std::string_view kind,
+Result<R> read_record(const Document& document, Json& value, std::string_view kind,
                       const std::array<Field<R>, N>& fields) {
     R record{};
     if (value.is_array()) {
@@ -90,12 +92,11 @@ Json write_record(const R& record, const std::array<Field<R>, N>& fields) {
 // read_text
 //
 // A JSON string into the text (or optional text) member `Member`.
-template <typename R, auto Member>
-Result<void> read_text(R& record, const Document&, const Json& value) {
+template <typename R, auto Member> Result<void> read_text(R& record, const Document&, Json& value) {
     if (!value.is_string()) {
         return fail(invalid_type(value, "a string"));
     }
-    record.*Member = value.get<std::string>();
+    record.*Member = std::move(value.get_ref<std::string&>());
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "file_utils/folder_content.h"
 
 #include "app/report.h"
+#include "support/files/path_text.h"
 #include "support/log/log.h"
 #include "support/text/utf8.h"
 
@@ -45,7 +46,7 @@ std::string last_component(const std::filesystem::path& path) {
     if (name.empty()) {
         name = path.parent_path().filename();
     }
-    return name.string();
+    return support::files::path_text(name);
 }
 
 bool is_real_folder(const std::filesystem::path& path) {

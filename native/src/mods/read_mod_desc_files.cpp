@@ -6,6 +6,7 @@
 #include "mods/modification_stamp.h"
 #include "mods/read_file_in_zip.h"
 #include "mods/zip_listing.h"
+#include "support/files/path_text.h"
 #include "support/log/log.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folde
     }
     app::Json answer = app::Json::array();
     for (const auto& archive : archives) {
-        std::string filename = archive.filename().string();
+        std::string filename = support::files::path_text(archive.filename());
         auto found = first_entry.find(filename);
         CachedModDesc* cached = found == first_entry.end() ? nullptr : &cache.mods[found->second];
         auto stamp = modification_stamp(archive);

@@ -1,6 +1,7 @@
 #include "mods/zip_listing.h"
 
 #include "app/report.h"
+#include "support/files/path_text.h"
 #include "support/log/log.h"
 #include "support/text/utf8.h"
 
@@ -29,7 +30,7 @@ std::vector<std::filesystem::path> get_zip_file_paths(const std::filesystem::pat
             continue;
         }
         // the scan needs each name as text
-        if (!support::text::is_valid_utf8(path.filename().string())) {
+        if (!support::text::is_valid_utf8(support::files::path_text(path.filename()))) {
             app::report(app::target_file_utils, "Error reading entry: ",
                         "file name is not valid UTF-8: " + app::quoted(path));
             continue;

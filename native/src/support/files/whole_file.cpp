@@ -39,10 +39,18 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
+std::FILE* open_file(const std::filesystem::path& path, bool for_writing) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), for_writing ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), for_writing ? "wb" : "rb");
+#endif
+}
+
 } // namespace
 
 Result<std::string> read_text(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_file(path, false);
     if (file == nullptr) {
         return fail(os_error(errno));
     }
@@ -65,7 +73,7 @@ Result<std::string> read_text(const std::filesystem::path& path) {
 
 Result<void> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
     auto temporary = temporary_sibling(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::FILE* file = open_file(temporary, true);
     if (file == nullptr) {
         return fail(os_error(errno));
     }

@@ -269,6 +269,52 @@ TEST_F(ModScan, UnusableCacheIsReportedAndRebuilt) {
     }
 }
 
+TEST_F(ModScan, CacheThatCannotBeWrittenFailsTheScan) {
+    mod("FS25_a.zip", "A");
+    fs::create_directories(folder / "mods.json" / "blocked");
+    EXPECT_TRUE(scan().is_null());
+    EXPECT_TRUE(logged("[ERROR] Error reading cached response file: ")) << output;
+    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] Error writing cached response file: "))
+        << output;
+    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] Error building JSON from XML: null\n"))
+        << output;
+    int left = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+        ++left;
+    }
+    EXPECT_EQ(left, 2) << "the archive and the blocked mods.json, no temporary file";
+}
+
+TEST_F(ModScan, EncryptedEntriesAreReportedAndPassedOver) {
+    // marks the first entry of an archive as encrypted, in its local header and
+    // in the central directory
+    auto encrypt_first_entry = [&](const std::string& name) {
+        std::fstream file(folder / name, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto [signature, flags_at] :
+             {std::pair{std::string("PK\x03\x04"), 6}, std::pair{std::string("PK\x01\x02"), 8}}) {
+            auto at = bytes.find(signature);
+            ASSERT_NE(at, std::string::npos);
+            file.seekp(static_cast<std::streamoff>(at + flags_at));
+            file.put(static_cast<char>(bytes[at + flags_at] | 1));
+        }
+    };
+    archive("FS25_secret.zip", {{"secret.bin", "x"}, {"modDesc.xml", mod_desc("Secret", "1")}});
+    encrypt_first_entry("FS25_secret.zip");
+    archive("FS25_locked.zip", {{"modDesc.xml", mod_desc("Locked", "1")}});
+    encrypt_first_entry("FS25_locked.zip");
+
+    auto answer = scan();
+    ASSERT_EQ(answer.size(), 1u) << answer.dump() << output;
+    EXPECT_EQ(answer[0]["filename"], "FS25_secret.zip");
+    EXPECT_TRUE(
+        logged("[ERROR] Error accessing file in zip archive: entry \"secret.bin\" is encrypted"))
+        << output;
+    EXPECT_TRUE(
+        logged("[ERROR] Error accessing file in zip archive: entry \"modDesc.xml\" is encrypted"))
+        << output;
+}
+
 TEST_F(ModScan, CacheEntriesAreReadAsObjectsOrArraysAndRewrittenWithoutStrangers) {
     mod("FS25_a.zip", "A");
     mod("FS25_b.zip", "B");

@@ -170,6 +170,7 @@ struct DamageCase {
     std::function<void(Bytes&)> damage;
     bool fails_at_open;
     ErrorKind kind;
+    bool found_without_reading = true; // by check(), before any data is read
 };
 
 class RefusesDamagedArchives : public testing::TestWithParam<DamageCase> {};
@@ -200,6 +201,7 @@ TEST_P(RefusesDamagedArchives, WithTypedError) {
         return;
     }
     ASSERT_TRUE(archive) << archive.error().text;
+    EXPECT_EQ(archive->check(0).ok(), !GetParam().found_without_reading);
     auto content = archive->read(0);
     ASSERT_FALSE(content);
     EXPECT_EQ(content.error().kind, GetParam().kind) << content.error().text;
@@ -218,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ErrorKind::InvalidArchive},
         DamageCase{"second_disk", [](Bytes& b) { b[find_signature(b, 0x06054b50) + 4] = 1; }, true,
                    ErrorKind::Unsupported},
-        DamageCase{"crc_mismatch", [](Bytes& b) { b[100] ^= 1; }, false, ErrorKind::InvalidArchive},
+        DamageCase{"crc_mismatch", [](Bytes& b) { b[100] ^= 1; }, false, ErrorKind::InvalidArchive,
+                   false},
         DamageCase{"local_header_gone", [](Bytes& b) { b[0] = 'X'; }, false,
                    ErrorKind::InvalidArchive},
         DamageCase{"unknown_method",
@@ -237,6 +240,7 @@ TEST_P(RefusesEncryptedEntries, AtRead) {
     pack(p, "7zz a -tzip -psecret " + GetParam() + " {zip} .");
     auto archive = Archive::open_file(p.archive);
     ASSERT_TRUE(archive) << archive.error().text;
+    EXPECT_EQ(archive->check(0).error().kind, ErrorKind::Encrypted);
     auto content = archive->read(0);
     ASSERT_FALSE(content);
     EXPECT_EQ(content.error().kind, ErrorKind::Encrypted);

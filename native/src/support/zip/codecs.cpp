@@ -210,6 +210,21 @@ Result<void> unzstd(Input& in, const Sink& out) {
 
 } // namespace
 
+bool method_supported(std::uint16_t method) {
+    switch (method) {
+    case 0:
+    case 8:
+    case 9:
+    case 12:
+    case 14:
+    case 93:
+    case 95:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Result<void> decode(const Entry& entry, Input& in, const Sink& out) {
     switch (entry.method) {
     case 0:

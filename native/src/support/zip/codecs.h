@@ -12,6 +12,11 @@ namespace support::zip {
 // InvalidArchive for data the decoder rejects or that ends early.
 Result<void> decode(const Entry& entry, Input& in, const Sink& out);
 
+// method_supported
+//
+// Whether decode knows the compression method.
+bool method_supported(std::uint16_t method);
+
 // inflate64
 //
 // Our Deflate64 decoder (64 KiB window, length code 285 with 16 extra bits,

@@ -215,7 +215,7 @@ std::optional<std::size_t> Archive::find(std::string_view name) const {
     return static_cast<std::size_t>(it - entries_.begin());
 }
 
-Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
+Result<std::uint64_t> Archive::locate(std::size_t index) {
     if (index >= entries_.size()) {
         return Error{ErrorKind::NotFound, "no entry " + std::to_string(index) + " in the archive"};
     }
@@ -223,6 +223,10 @@ Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
     if (entry.encrypted()) {
         return Error{ErrorKind::Encrypted,
                      "entry " + entry.name + " is encrypted; encrypted entries are not supported"};
+    }
+    if (!method_supported(entry.method)) {
+        return unsupported("compression method " + std::to_string(entry.method) + " of " +
+                           entry.name + " is not supported");
     }
     auto local = source_->view(entry.local_header_offset, local_size);
     if (!local || get32(*local, 0) != local_signature) {
@@ -233,7 +237,24 @@ Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
     if (data_at > source_->size() || entry.compressed_size > source_->size() - data_at) {
         return invalid("data of " + entry.name + " runs past the end of the archive");
     }
-    Input input(*source_, data_at, entry.compressed_size);
+    return data_at;
+}
+
+Result<void> Archive::check(std::size_t index) {
+    auto located = locate(index);
+    if (!located) {
+        return located.error();
+    }
+    return {};
+}
+
+Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
+    auto data_at = locate(index);
+    if (!data_at) {
+        return data_at.error();
+    }
+    const Entry& entry = entries_[index];
+    Input input(*source_, *data_at, entry.compressed_size);
     uLong crc = crc32(0, nullptr, 0);
     std::uint64_t produced = 0;
     auto checked = [&](std::span<const std::uint8_t> piece) -> Result<void> {

@@ -110,6 +110,12 @@ class Archive {
     // The index of the first entry whose name is exactly `name`.
     std::optional<std::size_t> find(std::string_view name) const;
 
+    // check
+    //
+    // Opens entry `index` without reading its data: fails as read_to does for
+    // an encrypted entry, an unknown method or a bad local header.
+    Result<void> check(std::size_t index);
+
     // read_to
     //
     // Decompresses entry `index` into `sink`. Fails with Encrypted for an
@@ -125,6 +131,8 @@ class Archive {
 
   private:
     Archive(std::unique_ptr<Source> source, std::vector<Entry> entries);
+    // Where the data of entry `index` begins, after the checks of check().
+    Result<std::uint64_t> locate(std::size_t index);
 
     std::unique_ptr<Source> source_;
     std::vector<Entry> entries_;

@@ -1,3 +1,4 @@
+#include "support/archive_tools.h"
 #include "support/files.h"
 #include "support/run_tool.h"
 #include "support/temp_home.h"
@@ -14,8 +15,6 @@ using support::zip::ErrorKind;
 using namespace test_files;
 
 namespace {
-
-const std::string make_zip = std::string(CROPLINK_TEST_TOOLS) + "/make_zip.py";
 
 // The files every interop archive holds: text, incompressible bytes, and a
 // file whose matches lie more than 32 KiB back and run longer than 258 bytes.
@@ -44,19 +43,13 @@ struct Packed {
 
 // pack
 //
-// Writes the sample files into a folder and packs them with `command`, in
-// which {zip} and {src} stand for the archive and the folder.
-void pack(Packed& p, std::string command) {
+// Writes the sample files into a folder and packs them with `command` (see
+// make_archive).
+void pack(Packed& p, const std::string& command) {
     fs::path src = p.home.path() / "src";
     write_tree(src, p.files);
     p.archive = p.home.path() / "out.zip";
-    for (auto [key, value] : {std::pair{"{zip}", p.archive.string()}, {"{src}", src.string()}}) {
-        if (auto at = command.find(key); at != std::string::npos) {
-            command.replace(at, std::string(key).size(), shell_quote(value));
-        }
-    }
-    auto run = run_tool("cd " + shell_quote(src.string()) + " && " + command + " >/dev/null 2>&1");
-    ASSERT_EQ(run.status, 0) << command;
+    ASSERT_EQ(test_archives::make_archive(command, src, p.archive), 0) << command;
 }
 
 struct InteropCase {
@@ -92,17 +85,15 @@ TEST_P(ReadsArchivesOfOtherWriters, FromMemoryAndFromFile) {
     }
 }
 
-const std::string py = "/usr/bin/python3 " + shell_quote(make_zip) + " ";
-
 INSTANTIATE_TEST_SUITE_P(
     Methods, ReadsArchivesOfOtherWriters,
-    testing::Values(InteropCase{"python_stored", py + "stored {zip} {src}", 0},
-                    InteropCase{"python_deflate", py + "deflate {zip} {src}", 8},
-                    InteropCase{"python_bzip2", py + "bzip2 {zip} {src}", 12},
-                    InteropCase{"python_lzma", py + "lzma {zip} {src}", 14},
-                    InteropCase{"python_zstd", py + "zstd {zip} {src}", 93},
-                    InteropCase{"python_xz", py + "xz {zip} {src}", 95},
-                    InteropCase{"python_zip64", py + "zip64 {zip} {src}", 8},
+    testing::Values(InteropCase{"python_stored", test_archives::python_writer("stored"), 0},
+                    InteropCase{"python_deflate", test_archives::python_writer("deflate"), 8},
+                    InteropCase{"python_bzip2", test_archives::python_writer("bzip2"), 12},
+                    InteropCase{"python_lzma", test_archives::python_writer("lzma"), 14},
+                    InteropCase{"python_zstd", test_archives::python_writer("zstd"), 93},
+                    InteropCase{"python_xz", test_archives::python_writer("xz"), 95},
+                    InteropCase{"python_zip64", test_archives::python_writer("zip64"), 8},
                     InteropCase{"7z_deflate64", "7zz a -tzip -mm=Deflate64 {zip} .", 9},
                     InteropCase{"7z_bzip2", "7zz a -tzip -mm=BZip2 {zip} .", 12},
                     InteropCase{"7z_lzma", "7zz a -tzip -mm=LZMA {zip} .", 14},
@@ -111,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ZipReader, FindsEntriesByName) {
     Packed p;
-    pack(p, py + "deflate {zip} {src}");
+    pack(p, test_archives::python_writer("deflate"));
     auto archive = Archive::open_file(p.archive);
     ASSERT_TRUE(archive);
     auto index = archive->find("sub/random.bin");
@@ -134,9 +125,8 @@ TEST_P(DecodesNames, AsUtf8) {
     TempHome home;
     fs::create_directories(home.path() / "src");
     auto zip = home.path() / "n.zip";
-    ASSERT_EQ(run_tool(py + GetParam().kind + " " + shell_quote(zip.string()) + " " +
-                       shell_quote((home.path() / "src").string()))
-                  .status,
+    ASSERT_EQ(test_archives::make_archive(test_archives::python_writer(GetParam().kind),
+                                          home.path() / "src", zip),
               0);
     auto archive = Archive::open_file(zip);
     ASSERT_TRUE(archive) << archive.error().text;
@@ -188,7 +178,7 @@ std::size_t find_signature(const Bytes& b, std::uint32_t signature) {
 TEST_P(RefusesDamagedArchives, WithTypedError) {
     Packed p;
     p.files = {{"a.txt", Bytes(1000, 'a')}};
-    pack(p, py + "stored {zip} {src}");
+    pack(p, test_archives::python_writer("stored"));
     Bytes bytes = read_file(p.archive);
     GetParam().damage(bytes);
     auto archive = Archive::open_memory(bytes);

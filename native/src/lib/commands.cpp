@@ -3,10 +3,12 @@
 #include "file_utils/config_file.h"
 #include "file_utils/folder_content.h"
 #include "file_utils/xml_to_json_command.h"
+#include "file_utils/savegame_zip.h"
 #include "lib/game_process.h"
 #include "lib/version.h"
 #include "mods/read_mod_desc_files.h"
 #include "savegame/parse_local_savegame_data.h"
+#include "savegame/unwrap_savegame.h"
 
 namespace lib {
 namespace {
@@ -24,6 +26,7 @@ template <typename Command> auto answering_null(Command command) {
 std::vector<CommandSpec> app_commands() {
     constexpr auto handle = ArgType::Handle;
     constexpr auto text = ArgType::Text;
+    constexpr auto bytes = ArgType::Bytes;
     return {
         {"get_version_number", {{"app", handle}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args&) { return Json(get_version_number(app)); }},
@@ -45,6 +48,17 @@ std::vector<CommandSpec> app_commands() {
          [](const app::AppHandle&, Args& a) { return file_utils::convert_xml_to_json(a.take_text(0)); }},
         {"read_mod_desc_files", {{"appHandle", handle}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args&) { return mods::read_mod_desc_files(app); }},
+        {"read_files_as_zip", {{"app", handle}, {"path", text}, {"filename", text}}, Runs::OnWorkers,
+         [](const app::AppHandle& app, Args& args) {
+             return file_utils::read_files_as_zip(app, args.take_text(1), args.take_text(2));
+         }},
+        {"unwrap_and_save_savegame", {{"app", handle}, {"data", bytes}, {"dir", text}},
+         Runs::Synchronously,
+         [](const app::AppHandle& app, Args& args) {
+             // The archive stays where the call put it: read in place, never copied.
+             Bytes data = args.take_bytes(1);
+             return savegame::unwrap_and_save_savegame(app, data, args.take_text(2));
+         }},
     };
 }
 

@@ -69,4 +69,17 @@ inline Tree read_tree(const std::filesystem::path& root) {
     return tree;
 }
 
+// sample_savegame
+//
+// A small savegame-like tree: XML, a large compressible file, incompressible
+// bytes under a non-ASCII name, an empty file two folders down.
+inline Tree sample_savegame() {
+    return {
+        {"careerSavegame.xml", text_bytes("<careerSavegame revision=\"2\"/>")},
+        {"farms.xml", text_bytes(std::string(200000, 'x'))},
+        {"vehicles/\xC3\xA4.bin", random_bytes(70000, 9)},
+        {"vehicles/deeper/empty.xml", {}},
+    };
+}
+
 } // namespace test_files

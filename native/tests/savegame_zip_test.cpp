@@ -1,0 +1,179 @@
+#include "file_utils/savegame_zip.h"
+#include "support/files.h"
+#include "support/run_tool.h"
+#include "support/temp_home.h"
+#include "support/zip/zip.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace test_files;
+
+namespace {
+
+const std::string read_zip = std::string(CROPLINK_TEST_TOOLS) + "/read_zip.py";
+
+app::AppHandle real_app() {
+    return app::AppHandle(
+        platform::known_folders(),
+        [](std::string_view, const app::Json&) -> support::Result<void> { return {}; });
+}
+
+// A savegame below Documents/My Games/FarmingSimulator2025 and the app's own
+// folder, as the front end finds them.
+struct Savegames {
+    TempHome home;
+    fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
+    fs::path folder = game / "savegame1";
+    Savegames() { fs::create_directories(home.app_local_data()); }
+
+    // pack
+    //
+    // Runs the command and answers what it answered and what it logged.
+    std::pair<app::Json, std::string> pack(const std::string& filename = "savegame1") {
+        testing::internal::CaptureStdout();
+        auto answer =
+            file_utils::read_files_as_zip(real_app(), "My Games/FarmingSimulator2025", filename);
+        return {answer, testing::internal::GetCapturedStdout()};
+    }
+};
+
+std::vector<nlohmann::json> independent_listing(const fs::path& archive, const fs::path& out) {
+    auto run = run_tool("/usr/bin/python3 " + shell_quote(read_zip) + " " +
+                        shell_quote(archive.string()) + " " + shell_quote(out.string()));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<nlohmann::json> entries;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        entries.push_back(nlohmann::json::parse(line));
+    }
+    return entries;
+}
+
+TEST(ReadFilesAsZip, PacksEveryFileForAnIndependentReader) {
+    Savegames s;
+    const Tree tree = sample_savegame();
+    write_tree(s.folder, tree);
+    fs::create_directories(s.folder / "emptyFolder");
+
+    auto [answer, log] = s.pack();
+    fs::path archive = s.home.app_local_data() / "savegame1.zip";
+    ASSERT_EQ(answer, archive.string()) << log;
+    EXPECT_NE(log.find("Created ZIP archive: " + archive.string()), std::string::npos);
+    EXPECT_NE(log.find("entry \"vehicles/deeper/empty.xml\""), std::string::npos) << log;
+
+    auto entries = independent_listing(archive, s.home.path() / "out");
+    std::set<std::string> names;
+    for (const auto& entry : entries) {
+        names.insert(entry["name"].get<std::string>());
+        EXPECT_EQ(entry["method"], 93);
+        EXPECT_EQ(entry["mode"], 0100755);
+        EXPECT_EQ(entry["date_time"], entries.front()["date_time"]);
+    }
+    std::set<std::string> expected;
+    for (const auto& [name, bytes] : tree) {
+        expected.insert(name);
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(read_tree(s.home.path() / "out"), tree);
+}
+
+TEST(ReadFilesAsZip, WalksFoldersBeforeTheirNextSiblingAndFollowsOnlyFileLinks) {
+    Savegames s;
+    write_tree(s.folder, {{"a/1.xml", {1}}, {"a/b/2.xml", {2}}, {"c.xml", {3}}});
+    write_tree(s.home.path() / "elsewhere", {{"outside.xml", {4}}, {"f.xml", {5}}});
+    fs::create_directory_symlink(s.home.path() / "elsewhere", s.folder / "linkedFolder");
+    fs::create_symlink(s.home.path() / "elsewhere" / "f.xml", s.folder / "linkedFile.xml");
+    fs::create_symlink(s.home.path() / "missing.xml", s.folder / "broken.xml");
+
+    auto [answer, log] = s.pack();
+    ASSERT_TRUE(answer.is_string()) << log;
+    auto archive = support::zip::Archive::open_file(answer.get<std::string>());
+    ASSERT_TRUE(archive);
+    std::vector<std::string> names;
+    for (const auto& entry : archive->entries()) {
+        names.push_back(entry.name);
+    }
+    // Folder "a" holds its files together, whatever order the file system lists.
+    auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n); };
+    ASSERT_NE(at("a/1.xml"), names.end());
+    ASSERT_NE(at("a/b/2.xml"), names.end());
+    EXPECT_EQ(std::abs(at("a/1.xml") - at("a/b/2.xml")), 1);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"a/1.xml", "a/b/2.xml", "c.xml", "linkedFile.xml"}));
+    auto linked = archive->read(*archive->find("linkedFile.xml"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(*linked, Bytes{5});
+}
+
+TEST(ReadFilesAsZip, ASecondPackingReplacesTheFirst) {
+    Savegames s;
+    write_tree(s.folder, {{"old.xml", text_bytes("old")}});
+    ASSERT_TRUE(s.pack().first.is_string());
+    fs::remove(s.folder / "old.xml");
+    write_tree(s.folder, {{"new.xml", text_bytes("new")}});
+    auto answer = s.pack().first;
+    ASSERT_TRUE(answer.is_string());
+    auto archive = support::zip::Archive::open_file(answer.get<std::string>());
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->entries().size(), 1u);
+    EXPECT_EQ(archive->entries()[0].name, "new.xml");
+}
+
+TEST(ReadFilesAsZip, AnswersNullWithTheFailureLogged) {
+    struct Case {
+        std::string label;
+        std::function<std::string(Savegames&)> arrange; // answers the filename to pack
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"no source folder", [](Savegames&) { return "savegame7"; },
+         "DocPath to be read does not exist: "},
+        {"app folder missing",
+         [](Savegames& s) {
+             fs::remove_all(s.home.app_local_data());
+             return "savegame1";
+         },
+         "Error creating zip archive: "},
+        {"name climbing out of the app folder",
+         [](Savegames& s) {
+             write_tree(s.game.parent_path() / "savegame1", {{"careerSavegame.xml", {1}}});
+             return "../savegame1";
+         },
+         "Error creating a zip path in AppLocalData: "},
+        {"absolute name",
+         [](Savegames& s) {
+             write_tree(s.home.path() / "savegame1", {{"careerSavegame.xml", {1}}});
+             return (s.home.path() / "savegame1").string();
+         },
+         "Error creating a zip path in AppLocalData: "},
+    };
+    for (const auto& c : cases) {
+        Savegames s;
+        write_tree(s.folder, {{"careerSavegame.xml", {1}}});
+        auto [answer, log] = s.pack(c.arrange(s));
+        EXPECT_TRUE(answer.is_null()) << c.label;
+        EXPECT_NE(log.find("[ERROR] " + c.logged), std::string::npos) << c.label << "\n" << log;
+        EXPECT_FALSE(fs::exists(s.home.path() / "savegame1.zip")) << c.label;
+        EXPECT_FALSE(fs::exists(s.home.path() / ".local/share/savegame1.zip")) << c.label;
+    }
+}
+
+TEST(ReadFilesAsZip, UnresolvedPathIsWordedDifferentlyInTheLog) {
+    testing::internal::CaptureStdout();
+    app::AppHandle no_folders(
+        {}, [](std::string_view, const app::Json&) -> support::Result<void> { return {}; });
+    auto answer =
+        file_utils::read_files_as_zip(no_folders, "My Games/FarmingSimulator2025", "savegame1");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(answer.is_null());
+    EXPECT_NE(log.find("Error reading the files at the specified path "
+                       "My Games/FarmingSimulator2025: "),
+              std::string::npos)
+        << log;
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "file_utils/savegame_zip.h"
+#include "savegame/unwrap_savegame.h"
+#include "support/archive_tools.h"
+#include "support/files.h"
+#include "support/run_tool.h"
+#include "support/temp_home.h"
+#include "support/zip/zip.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace test_files;
+
+namespace {
+
+app::AppHandle real_app() {
+    return app::AppHandle(
+        platform::known_folders(),
+        [](std::string_view, const app::Json&) -> support::Result<void> { return {}; });
+}
+
+// Writes an archive of our own with entries of any name, as downloads may
+// hold them.
+Bytes archive_of(const std::vector<std::pair<std::string, Bytes>>& entries,
+                 const fs::path& scratch) {
+    auto path = scratch / "made.zip";
+    auto writer = support::zip::Writer::create(path, {});
+    EXPECT_TRUE(writer);
+    for (const auto& [name, bytes] : entries) {
+        EXPECT_TRUE(writer->start_entry(name));
+        EXPECT_TRUE(writer->write_entry(bytes));
+    }
+    EXPECT_TRUE(writer->finish());
+    return read_file(path);
+}
+
+// Damages entry `index` of an archive of ours: its data, or its encryption flag.
+enum class Damage { Data, Encryption };
+void damage_entry(Bytes& bytes, std::size_t index, Damage damage) {
+    auto archive = support::zip::Archive::open_memory(bytes);
+    ASSERT_TRUE(archive);
+    const auto& entry = archive->entries()[index];
+    std::size_t local = static_cast<std::size_t>(entry.local_header_offset);
+    if (damage == Damage::Data) {
+        bytes[local + 30 + entry.name.size() + 8] ^= 0xFF;
+        return;
+    }
+    bytes[local + 6] |= 1;
+    // The central record holds the flag too.
+    for (std::size_t at = bytes.size() - 4; at-- > 0;) {
+        if (bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 1 && bytes[at + 3] == 2 &&
+            std::string(reinterpret_cast<const char*>(&bytes[at + 46]), entry.name.size()) ==
+                entry.name) {
+            bytes[at + 8] |= 1;
+        }
+    }
+}
+
+struct Slot {
+    TempHome home;
+    fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
+    fs::path folder = game / "savegame3";
+
+    std::pair<app::Json, std::string> unwrap(const Bytes& data) {
+        testing::internal::CaptureStdout();
+        auto answer = savegame::unwrap_and_save_savegame(real_app(), data,
+                                                         "My Games/FarmingSimulator2025/savegame3");
+        return {answer, testing::internal::GetCapturedStdout()};
+    }
+
+    // What lies beside the slot: a staging folder must not remain.
+    std::vector<std::string> beside() const {
+        std::vector<std::string> names;
+        if (fs::exists(game)) {
+            for (const auto& entry : fs::directory_iterator(game)) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+};
+
+const Tree savegame_tree = sample_savegame();
+
+TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
+    Slot s;
+    write_tree(s.game / "savegame1", savegame_tree);
+    fs::create_directories(s.home.app_local_data());
+    auto packed =
+        file_utils::read_files_as_zip(real_app(), "My Games/FarmingSimulator2025", "savegame1");
+    ASSERT_TRUE(packed.is_string());
+    auto [answer, log] = s.unwrap(read_file(packed.get<std::string>()));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_EQ(read_tree(s.folder), savegame_tree);
+    EXPECT_NE(log.find("unwrap_savegame \"" + s.folder.string() + "\""), std::string::npos);
+}
+
+class UnpacksOtherWriters : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnpacksOtherWriters, ToIdenticalBytes) {
+    Slot s;
+    write_tree(s.home.path() / "src", savegame_tree);
+    ASSERT_EQ(
+        test_archives::make_archive(GetParam(), s.home.path() / "src", s.home.path() / "in.zip"),
+        0);
+    auto [answer, log] = s.unwrap(read_file(s.home.path() / "in.zip"));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_EQ(read_tree(s.folder), savegame_tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, UnpacksOtherWriters,
+    testing::Values(test_archives::python_writer("stored"), test_archives::python_writer("deflate"),
+                    test_archives::python_writer("bzip2"), test_archives::python_writer("lzma"),
+                    test_archives::python_writer("zip64"), "7zz a -tzip -mm=Deflate64 {zip} .",
+                    "7zz a -tzip -mm=BZip2 {zip} .", "7zz a -tzip -mm=LZMA {zip} ."));
+
+TEST(UnwrapAndSaveSavegame, SkipsUnsafeNamesAndSplitsAtBothSeparators) {
+    Slot s;
+    auto data = archive_of({{"../escaped.xml", {1}},
+                            {"..\\escaped2.xml", {2}},
+                            {"/rooted.xml", {3}},
+                            {"C:\\drive.xml", {4}},
+                            {"careerSavegame.xml", {5}},
+                            {"sub\\deeper\\file.xml", {6}},
+                            {"folder/", {7}}},
+                           s.home.path());
+    auto [answer, log] = s.unwrap(data);
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_EQ(read_tree(s.folder),
+              (Tree{{"careerSavegame.xml", {5}}, {"sub/deeper/file.xml", {6}}}));
+    EXPECT_TRUE(fs::is_directory(s.folder / "folder"));
+    EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"});
+    EXPECT_FALSE(fs::exists(s.game / "escaped.xml"));
+    EXPECT_FALSE(fs::exists(s.game / "escaped2.xml"));
+}
+
+TEST(UnwrapAndSaveSavegame, ReplacesFilesOfTheSameNameAndKeepsTheOthers) {
+    Slot s;
+    write_tree(s.folder,
+               {{"careerSavegame.xml", text_bytes("old")}, {"mine.xml", text_bytes("keep")}});
+    auto [answer, log] =
+        s.unwrap(archive_of({{"careerSavegame.xml", text_bytes("new")}}, s.home.path()));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_EQ(read_tree(s.folder),
+              (Tree{{"careerSavegame.xml", text_bytes("new")}, {"mine.xml", text_bytes("keep")}}));
+}
+
+TEST(UnwrapAndSaveSavegame, AnEmptyArchiveWritesNothing) {
+    Slot s;
+    auto [answer, log] = s.unwrap(archive_of({}, s.home.path()));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_FALSE(fs::exists(s.folder));
+}
+
+// Any failure leaves the slot exactly as it was and no staging folder behind.
+TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
+    struct Case {
+        std::string label;
+        std::function<Bytes(const fs::path& scratch)> data;
+        std::string logged;
+    };
+    // Three entries of which the third is damaged.
+    auto third_damaged = [](Damage damage) {
+        return [damage](const fs::path& scratch) {
+            auto bytes = archive_of({{"careerSavegame.xml", text_bytes("new career")},
+                                     {"sub/a.xml", text_bytes("new a")},
+                                     {"farms.xml", text_bytes(std::string(5000, 'n'))}},
+                                    scratch);
+            damage_entry(bytes, 2, damage);
+            return bytes;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no archive", [](const fs::path&) { return Bytes{}; },
+         "Error creating zip archive: invalid Zip archive"},
+        {"third entry damaged", third_damaged(Damage::Data),
+         "Error creating zip archive: invalid Zip archive"},
+        {"third entry encrypted", third_damaged(Damage::Encryption),
+         "Error creating zip archive: entry farms.xml is encrypted"},
+        {"a file where the archive has a folder",
+         [](const fs::path& scratch) {
+             return archive_of(
+                 {{"careerSavegame.xml", text_bytes("new career")}, {"mine.xml/inner.xml", {1}}},
+                 scratch);
+         },
+         "Error creating zip archive: "},
+    };
+    const Tree before = {{"careerSavegame.xml", text_bytes("old career")},
+                         {"farms.xml", text_bytes("old farms")},
+                         {"mine.xml", text_bytes("keep")}};
+    for (const auto& c : cases) {
+        Slot s;
+        write_tree(s.folder, before);
+        auto [answer, log] = s.unwrap(c.data(s.home.path()));
+        EXPECT_TRUE(answer.is_null()) << c.label;
+        EXPECT_NE(log.find("[ERROR] " + c.logged), std::string::npos) << c.label << "\n" << log;
+        EXPECT_EQ(read_tree(s.folder), before) << c.label;
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+    }
+}
+
+TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {
+    Slot s;
+    auto [answer, log] = s.unwrap(Bytes{});
+    EXPECT_TRUE(answer.is_null());
+    EXPECT_FALSE(fs::exists(s.game));
+}
+
+TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
+    TempHome home;
+    fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
+    write_tree(game / "savegame1", savegame_tree);
+    fs::create_directories(home.app_local_data());
+    auto packed = run_tool(
+        invoke_command_line(home.path().string(), "read_files_as_zip",
+                            R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})"));
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    std::string archive = (home.app_local_data() / "savegame1.zip").string();
+    EXPECT_EQ(packed.last_line(), "\"" + archive + "\"");
+
+    auto unpacked =
+        run_tool(invoke_command_line(home.path().string(), "unwrap_and_save_savegame",
+                                     R"({"dir":"My Games/FarmingSimulator2025/savegame2"})") +
+                 " --bytes data=" + shell_quote(archive));
+    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+    EXPECT_EQ(unpacked.last_line(), "true");
+    EXPECT_EQ(read_tree(game / "savegame2"), savegame_tree);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "body_reader.h"
+
+namespace sync_server {
+namespace {
+
+using support::fail;
+
+constexpr const char* kTooLarge = "too_large";
+constexpr const char* kIncomplete = "incomplete_body";
+
+// Appends `data` unless that would pass `limit`.
+bool append_within(std::string& text, const char* data, size_t size, size_t limit,
+                   BodyFailure& failure) {
+    if (text.size() + size > limit) {
+        failure = {413, kTooLarge};
+        return false;
+    }
+    text.append(data, size);
+    return true;
+}
+
+} // namespace
+
+support::Result<std::string> read_small_body(const httplib::ContentReader& read, size_t limit,
+                                             BodyFailure& failure) {
+    failure = {400, kIncomplete};
+    std::string body;
+    if (!read([&](const char* data, size_t size) {
+            return append_within(body, data, size, limit, failure);
+        })) {
+        return fail(failure.reason);
+    }
+    return body;
+}
+
+support::Result<std::map<std::string, std::string>>
+read_form_fields(const httplib::ContentReader& read, size_t limit, BodyFailure& failure) {
+    failure = {400, kIncomplete};
+    std::map<std::string, std::string> fields;
+    std::string* current = nullptr;
+    std::string ignored;
+    bool ok = read(
+        [&](const httplib::MultipartFormData& part) {
+            auto [it, inserted] = fields.try_emplace(part.name);
+            current = inserted ? &it->second : &ignored;
+            ignored.clear();
+            return true;
+        },
+        [&](const char* data, size_t size) {
+            return append_within(*current, data, size, limit, failure);
+        });
+    if (!ok) {
+        return fail(failure.reason);
+    }
+    return fields;
+}
+
+} // namespace sync_server

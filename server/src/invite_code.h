@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/result/result.h"
+
+#include <string>
+
+namespace sync_server {
+
+// init_invite_codes
+//
+// Prepares libsodium; call once before the other functions.
+support::Result<void> init_invite_codes();
+
+// generate_invite_code
+//
+// A fresh random code of 12 characters from an alphabet without look-alikes.
+std::string generate_invite_code();
+
+// hash_invite_code
+//
+// The code as a salted Argon2id hash string (salt and cost inside), fit to store.
+support::Result<std::string> hash_invite_code(const std::string& code);
+
+// invite_code_matches
+//
+// True when `code` is the one `stored_hash` was made from. The comparison
+// inside libsodium takes the same time whatever the code.
+bool invite_code_matches(const std::string& code, const std::string& stored_hash);
+
+} // namespace sync_server

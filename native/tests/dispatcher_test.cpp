@@ -1,13 +1,13 @@
 #include "lib/commands.h"
 #include "lib/dispatcher.h"
 #include "lib/release.h"
+#include "support/crash/capture.h"
 #include "support/run_tool.h"
 #include "support/temp_home.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,7 +19,9 @@ using lib::Runs;
 // shown without depending on any command body.
 std::vector<lib::CommandSpec> test_table(std::vector<std::string>& ran) {
     return {
-        {"get_folder_content", {{"app", ArgType::Handle}, {"dir", ArgType::Text}}, Runs::Synchronously,
+        {"get_folder_content",
+         {{"app", ArgType::Handle}, {"dir", ArgType::Text}},
+         Runs::Synchronously,
          [&ran](const app::AppHandle&, lib::Args& a) {
              ran.push_back("get_folder_content");
              return Json(a.take_text(1));
@@ -36,10 +38,17 @@ std::vector<lib::CommandSpec> test_table(std::vector<std::string>& ran) {
              }
              return Json{{"size", data.size()}, {"sum", sum}, {"dir", a.take_text(2)}};
          }},
-        {"read_files_as_zip", {{"app", ArgType::Handle}, {"path", ArgType::Text}, {"filename", ArgType::Text}},
+        {"read_files_as_zip",
+         {{"app", ArgType::Handle}, {"path", ArgType::Text}, {"filename", ArgType::Text}},
          Runs::OnWorkers,
          [&ran](const app::AppHandle&, lib::Args& a) {
              return Json(a.take_text(1) + "/" + a.take_text(2));
+         }},
+        {"watch_farming_simulator_25",
+         {{"app", ArgType::Handle}},
+         Runs::OnWorkers,
+         [](const app::AppHandle&, lib::Args&) -> Json {
+             throw std::logic_error("expected a running game");
          }},
     };
 }
@@ -49,8 +58,9 @@ class DispatcherTest : public ::testing::Test {
     support::Result<Json> call(const std::string& name, lib::CallArgs args) {
         std::promise<support::Result<Json>> answer;
         auto future = answer.get_future();
-        bool found = dispatcher.dispatch(
-            {name, std::move(args), [&](support::Result<Json> r) { answer.set_value(std::move(r)); }});
+        bool found = dispatcher.dispatch({name, std::move(args), [&](support::Result<Json> r) {
+                                              answer.set_value(std::move(r));
+                                          }});
         if (!found) {
             return support::fail(lib::Dispatcher::not_found_text(name));
         }
@@ -79,30 +89,42 @@ TEST_F(DispatcherTest, RejectionTexts) {
          "invalid args `dir` for command `get_folder_content`: command get_folder_content missing "
          "required key dir"},
         {"get_folder_content", R"({"dir":5})",
-         "invalid args `dir` for command `get_folder_content`: invalid type: integer `5`, expected a string"},
+         "invalid args `dir` for command `get_folder_content`: invalid type: integer `5`, expected "
+         "a string"},
         {"get_folder_content", R"({"dir":null})",
-         "invalid args `dir` for command `get_folder_content`: invalid type: null, expected a string"},
+         "invalid args `dir` for command `get_folder_content`: invalid type: null, expected a "
+         "string"},
         {"get_folder_content", R"({"dir":[1]})",
-         "invalid args `dir` for command `get_folder_content`: invalid type: sequence, expected a string"},
+         "invalid args `dir` for command `get_folder_content`: invalid type: sequence, expected a "
+         "string"},
         {"get_folder_content", R"({"dir":{"a":1}})",
-         "invalid args `dir` for command `get_folder_content`: invalid type: map, expected a string"},
+         "invalid args `dir` for command `get_folder_content`: invalid type: map, expected a "
+         "string"},
         {"unwrap_and_save_savegame", R"({"data":[1,256],"dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid value: integer `256`, expected u8"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid value: integer "
+         "`256`, expected u8"},
         {"unwrap_and_save_savegame", R"({"data":[-1],"dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid value: integer `-1`, expected u8"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid value: integer `-1`, "
+         "expected u8"},
         {"unwrap_and_save_savegame", R"({"data":[1.5],"dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: floating point `1.5`, expected u8"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: floating point "
+         "`1.5`, expected u8"},
         {"unwrap_and_save_savegame", R"({"data":["a"],"dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: string \"a\", expected u8"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: string \"a\", "
+         "expected u8"},
         {"unwrap_and_save_savegame", R"({"data":[[1]],"dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: sequence, expected u8"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: sequence, "
+         "expected u8"},
         {"unwrap_and_save_savegame", R"({"data":"abc","dir":"x"})",
-         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: string \"abc\", expected a sequence"},
+         "invalid args `data` for command `unwrap_and_save_savegame`: invalid type: string "
+         "\"abc\", expected a sequence"},
         {"unwrap_and_save_savegame", R"({"data":[1]})",
-         "invalid args `dir` for command `unwrap_and_save_savegame`: command unwrap_and_save_savegame "
+         "invalid args `dir` for command `unwrap_and_save_savegame`: command "
+         "unwrap_and_save_savegame "
          "missing required key dir"},
         {"read_files_as_zip", R"({"path":"a"})",
-         "invalid args `filename` for command `read_files_as_zip`: command read_files_as_zip missing "
+         "invalid args `filename` for command `read_files_as_zip`: command read_files_as_zip "
+         "missing "
          "required key filename"},
     };
     for (const auto& c : cases) {
@@ -122,7 +144,8 @@ TEST_F(DispatcherTest, RawPayloadInsteadOfAnObjectIsRejectedForItsFirstKey) {
 }
 
 TEST_F(DispatcherTest, UnknownKeysAreIgnoredAndDuplicatesTakeTheLast) {
-    auto answer = call("get_folder_content", R"({"x":[1,2,"z"],"dir":"first","dir":"second","y":{}})");
+    auto answer =
+        call("get_folder_content", R"({"x":[1,2,"z"],"dir":"first","dir":"second","y":{}})");
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(*answer, Json("second"));
 }
@@ -160,14 +183,34 @@ TEST_F(DispatcherTest, SixtyFourMebibyteJsonArrayArrivesWhole) {
 TEST_F(DispatcherTest, AsynchronousCommandsAnswerFromAWorker) {
     auto main_thread = std::this_thread::get_id();
     std::promise<std::thread::id> where;
-    bool found = dispatcher.dispatch({"read_files_as_zip",
-                                      *lib::CallArgs::from_json_text(R"({"path":"a","filename":"b"})"),
-                                      [&](support::Result<Json> r) {
-                                          EXPECT_EQ(*r, Json("a/b"));
-                                          where.set_value(std::this_thread::get_id());
-                                      }});
+    bool found = dispatcher.dispatch(
+        {"read_files_as_zip", *lib::CallArgs::from_json_text(R"({"path":"a","filename":"b"})"),
+         [&](support::Result<Json> r) {
+             EXPECT_EQ(*r, Json("a/b"));
+             where.set_value(std::this_thread::get_id());
+         }});
     ASSERT_TRUE(found);
     EXPECT_NE(where.get_future().get(), main_thread);
+}
+
+TEST_F(DispatcherTest, AFailedExpectationInATaskEndsOnlyThatTask) {
+    std::promise<support::crash::ExceptionInfo> reported;
+    support::crash::set_exception_sink([&](const support::crash::ExceptionInfo& error,
+                                           std::string_view) { reported.set_value(error); });
+    auto failed = call("watch_farming_simulator_25", "{}");
+    auto error = reported.get_future().get();
+    support::crash::set_exception_sink(nullptr);
+
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "command watch_farming_simulator_25 failed: expected a running game");
+    EXPECT_EQ(error.type, "std::logic_error");
+    EXPECT_EQ(error.value, "expected a running game");
+    // Both workers still serve calls.
+    for (int i = 0; i < 2; ++i) {
+        auto answer = call("read_files_as_zip", R"({"path":"a","filename":"b"})");
+        ASSERT_TRUE(answer) << answer.error();
+        EXPECT_EQ(*answer, Json("a/b"));
+    }
 }
 
 TEST(CrashReportRelease, IsPackageNameAtVersion) {

@@ -1,5 +1,7 @@
 #include "lib/dispatcher.h"
 
+#include "support/crash/capture.h"
+
 namespace lib {
 
 Dispatcher::Dispatcher(app::AppHandle app, std::vector<CommandSpec> commands, WorkerPool& workers)
@@ -15,7 +17,19 @@ bool Dispatcher::dispatch(Call call) {
             continue;
         }
         if (spec.runs == Runs::OnWorkers) {
-            workers_.post([this, &spec, call = std::move(call)]() mutable { run(spec, std::move(call)); });
+            workers_.post([this, &spec, call = std::move(call)]() mutable {
+                auto respond = call.respond;
+                try {
+                    run(spec, std::move(call));
+                } catch (...) {
+                    // The task ends here (the pool reports it); the page still
+                    // gets an answer instead of waiting forever.
+                    respond(support::fail(
+                        "command " + std::string(spec.name) + " failed: " +
+                        support::crash::describe_exception(std::current_exception()).value));
+                    throw;
+                }
+            });
         } else {
             run(spec, std::move(call));
         }

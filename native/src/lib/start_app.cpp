@@ -1,5 +1,6 @@
 #include "lib/start_app.h"
 
+#include "lib/crash_reporting.h"
 #include "lib/logging.h"
 #include "support/log/log.h"
 
@@ -9,6 +10,7 @@
 namespace lib {
 
 void start_app() {
+    start_crash_reporting();
     app::AppHandle app(platform::known_folders(), nullptr);
     if (auto logging = init_logging(app); !logging) {
         std::fprintf(stderr, "error while running application: %s\n", logging.error().c_str());

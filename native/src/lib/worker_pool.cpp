@@ -1,5 +1,7 @@
 #include "lib/worker_pool.h"
 
+#include "support/crash/capture.h"
+
 #include <algorithm>
 
 namespace lib {
@@ -45,7 +47,13 @@ void WorkerPool::run() {
             task = std::move(queue_.front());
             queue_.pop_front();
         }
-        task();
+        // A task that fails unexpectedly ends alone: it is reported and the
+        // worker goes on with the next one.
+        try {
+            task();
+        } catch (...) {
+            support::crash::capture_exception(std::current_exception(), "task");
+        }
     }
 }
 

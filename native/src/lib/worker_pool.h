@@ -13,7 +13,8 @@ namespace lib {
 // WorkerPool
 //
 // The small pool that runs asynchronous commands. Tasks run in the order they
-// were posted; a blocking task holds its worker until it returns. The
+// were posted; a blocking task holds its worker until it returns. A task that
+// throws ends alone and is reported as a fatal error of that task. The
 // destructor lets queued tasks finish.
 class WorkerPool {
   public:

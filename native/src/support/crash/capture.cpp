@@ -1,14 +1,36 @@
 #include "support/crash/capture.h"
 
+#include "support/crash/stacktrace.h"
+
+#include <cxxabi.h>
 #include <mutex>
+#include <typeinfo>
 
 namespace support::crash {
 namespace {
 
 std::mutex sink_mutex;
 MessageSink active_sink;
+ExceptionSink active_exception_sink;
+
+std::string type_name(const std::type_info* type) {
+    return type == nullptr ? "unknown" : demangle(type->name());
+}
 
 } // namespace
+
+ExceptionInfo describe_exception(const std::exception_ptr& error) {
+    if (!error) {
+        return {"std::terminate", "terminate called without an active exception"};
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return {type_name(abi::__cxa_current_exception_type()), e.what()};
+    } catch (...) {
+        return {type_name(abi::__cxa_current_exception_type()), "unknown"};
+    }
+}
 
 void set_message_sink(MessageSink sink) {
     std::lock_guard lock(sink_mutex);
@@ -23,6 +45,22 @@ void capture_message(MessageLevel level, std::string_view text) {
     }
     if (sink) {
         sink(level, text);
+    }
+}
+
+void set_exception_sink(ExceptionSink sink) {
+    std::lock_guard lock(sink_mutex);
+    active_exception_sink = std::move(sink);
+}
+
+void capture_exception(const std::exception_ptr& error, std::string_view mechanism) {
+    ExceptionSink sink;
+    {
+        std::lock_guard lock(sink_mutex);
+        sink = active_exception_sink;
+    }
+    if (sink) {
+        sink(describe_exception(error), mechanism);
     }
 }
 

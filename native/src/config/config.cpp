@@ -13,11 +13,12 @@ using support::json::write_text;
 
 Result<void> read_mapping(Config& c, const Document&, Json& value) {
     if (!value.is_object()) {
-        return support::fail(support::json::invalid_type(value, "a map"));
+        return support::fail(support::json::invalid_type(support::json::describe(value), "a map"));
     }
     for (auto& [key, member] : value.items()) {
         if (!member.is_string()) {
-            return support::fail(support::json::invalid_type(member, "a string"));
+            return support::fail(
+                support::json::invalid_type(support::json::describe(member), "a string"));
         }
         c.savegameMapping[key] = std::move(member.get_ref<std::string&>());
     }

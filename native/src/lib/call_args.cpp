@@ -1,54 +1,12 @@
 #include "lib/call_args.h"
 
-#include "support/text/quoted.h"
-
-#include <charconv>
+#include "support/json/describe.h"
 
 namespace lib {
-namespace {
 
-std::string float_text(double value) {
-    char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string text(buf, ec == std::errc() ? end : buf);
-    if (text.find('.') == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
-std::string invalid_type(const std::string& found, std::string_view wanted) {
-    return "invalid type: " + found + ", expected " + std::string(wanted);
-}
-
-std::string invalid_value(const std::string& found, std::string_view wanted) {
-    return "invalid value: " + found + ", expected " + std::string(wanted);
-}
-
-} // namespace
-
-std::string describe_unexpected(const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case Json::value_t::number_integer:
-        return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case Json::value_t::number_unsigned:
-        return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Json::value_t::number_float:
-        return "floating point `" + float_text(value.get<double>()) + "`";
-    case Json::value_t::string:
-        return "string " + support::text::quoted(value.get_ref<const std::string&>());
-    case Json::value_t::array:
-        return "sequence";
-    case Json::value_t::object:
-        return "map";
-    default:
-        return "unknown";
-    }
-}
+using support::json::describe;
+using support::json::invalid_type;
+using support::json::invalid_value;
 
 // Builds CallArgs from SAX events: the top-level object's array members go
 // straight into byte buffers; everything else becomes ordinary JSON values.
@@ -190,9 +148,9 @@ class ArgsSaxHandler {
         if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 255) {
             bytes_->bytes.push_back(static_cast<std::uint8_t>(value.get<std::uint64_t>()));
         } else if (value.is_number_integer()) {
-            bytes_->element_error = invalid_value(describe_unexpected(value), "u8");
+            bytes_->element_error = invalid_value(describe(value), "u8");
         } else {
-            bytes_->element_error = invalid_type(describe_unexpected(value), "u8");
+            bytes_->element_error = invalid_type(describe(value), "u8");
         }
     }
 
@@ -285,7 +243,7 @@ support::Result<std::string> CallArgs::take_text(std::string_view key, std::stri
     }
     if (auto it = scalars_.find(key); it != scalars_.end()) {
         if (!it->is_string()) {
-            return support::fail(invalid_type(describe_unexpected(*it), "a string"));
+            return support::fail(invalid_type(describe(*it), "a string"));
         }
         return std::move(it->get_ref<std::string&>());
     }
@@ -309,7 +267,7 @@ support::Result<Bytes> CallArgs::take_bytes(std::string_view key, std::string_vi
         return std::move(it->second.bytes);
     }
     if (auto it = scalars_.find(key); it != scalars_.end()) {
-        return support::fail(invalid_type(describe_unexpected(*it), "a sequence"));
+        return support::fail(invalid_type(describe(*it), "a sequence"));
     }
     return support::fail(missing_key(command, key));
 }

@@ -66,10 +66,4 @@ class CallArgs {
     std::map<std::string, Bytes, std::less<>> raw_;
 };
 
-// describe_unexpected
-//
-// The JSON reader's words for what was found: "null", "boolean `true`",
-// "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map".
-std::string describe_unexpected(const Json& value);
-
 } // namespace lib

@@ -42,14 +42,14 @@ Result<void> read_mod(CachedModDesc& entry, const Document& document, Json& valu
 
 Result<void> read_stamp(CachedModDesc& entry, const Document&, Json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
-        return support::fail("invalid value: " + describe(value) + ", expected u32");
+        return support::fail(invalid_value(describe(value), "u32"));
     }
     if (!value.is_number_unsigned()) {
-        return support::fail(invalid_type(value, "u32"));
+        return support::fail(invalid_type(describe(value), "u32"));
     }
     auto stamp = value.get<std::uint64_t>();
     if (stamp > std::numeric_limits<std::uint32_t>::max()) {
-        return support::fail("invalid value: " + describe(value) + ", expected u32");
+        return support::fail(invalid_value(describe(value), "u32"));
     }
     entry.modifiedAt = static_cast<std::uint32_t>(stamp);
     return {};
@@ -64,7 +64,7 @@ const std::array<Field<CachedModDesc>, 3> entry_fields = {{
 
 Result<void> read_entries(CachedModDescriptions& cache, const Document& document, Json& value) {
     if (!value.is_array()) {
-        return support::fail(invalid_type(value, "a sequence"));
+        return support::fail(invalid_type(describe(value), "a sequence"));
     }
     for (auto& element : value) {
         auto entry = read_record(document, element, "struct CachedModDesc", entry_fields);

@@ -53,7 +53,7 @@ Result<R> read_record(const Document& document, Json& value, std::string_view ki
         return record;
     }
     if (!value.is_object()) {
-        return fail(invalid_type(value, kind));
+        return fail(invalid_type(describe(value), kind));
     }
     for (const auto& repeated : document.repeated_keys(value)) {
         for (const auto& field : fields) {
@@ -94,7 +94,7 @@ Json write_record(const R& record, const std::array<Field<R>, N>& fields) {
 // A JSON string into the text (or optional text) member `Member`.
 template <typename R, auto Member> Result<void> read_text(R& record, const Document&, Json& value) {
     if (!value.is_string()) {
-        return fail(invalid_type(value, "a string"));
+        return fail(invalid_type(describe(value), "a string"));
     }
     record.*Member = std::move(value.get_ref<std::string&>());
     return {};

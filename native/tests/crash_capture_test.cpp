@@ -1,3 +1,4 @@
+#include "support/crash/socket_name.h"
 #include "support/envelope_sink.h"
 #include "support/run_tool.h"
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -20,7 +22,8 @@ using nlohmann::json;
 
 const std::string probe = std::string(CROPLINK_BIN_DIR) + "/crash_probe";
 
-// A probe process with its standard output on a pipe.
+// A probe process with its standard output on a pipe. `mode` is its one
+// argument.
 struct Probe {
     pid_t pid = -1;
     FILE* out = nullptr;
@@ -251,6 +254,52 @@ TEST(NativeCrashCapture, ForcedCrashLeavesAMinidumpThatArrivesAttached) {
         }
     }
     EXPECT_TRUE(in_probe) << "rip " << std::hex << rip << " outside the probe";
+}
+
+// A connection to the dump server's socket, tried until it is listening.
+int connect_to_server(const std::string& name) {
+    auto address = support::crash::abstract_address(name);
+    for (int i = 0; i < 200; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address.first), address.second) == 0) {
+            return fd;
+        }
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// True when the server closes the connection within `wait_ms`.
+bool closed_by_server(int fd, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    char byte = 0;
+    return poll(&p, 1, wait_ms) == 1 && recv(fd, &byte, 1, 0) == 0;
+}
+
+TEST(NativeCrashCapture, ServerServesOnlyTheProcessThatStartedIt) {
+    EnvelopeSink sink;
+    TempDir tmp;
+    // Started by this test, so this test process is the server's parent.
+    std::string name = "croplink-crash-test-" + std::to_string(getpid());
+    Probe server("--crash-reporter-server=" + name, sink.dsn(), tmp.path());
+
+    pid_t stranger = fork();
+    if (stranger == 0) {
+        int fd = connect_to_server(name);
+        _exit(fd >= 0 && closed_by_server(fd, 2000) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(stranger, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a process other than the parent was not turned away";
+
+    int fd = connect_to_server(name);
+    ASSERT_GE(fd, 0);
+    char heartbeat = 'H';
+    send(fd, &heartbeat, 1, 0);
+    EXPECT_FALSE(closed_by_server(fd, 1000)) << "the parent was turned away";
+    close(fd);
 }
 
 TEST(NativeCrashCapture, ServerEndsWhenItsClientHasGoneQuiet) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/app_handle.h"
+#include "lib/worker_pool.h"
+#include "shell/application.h"
+#include "shell/events.h"
+#include "shell/fs_scope.h"
+#include "shell/plugin_registry.h"
+
+// The shell's own plugins. Each add_* puts one plugin's commands into the
+// registry; their bodies are called on the main thread and keep file work on
+// the workers.
+namespace shell {
+
+// PluginContext
+//
+// What the plugins act on. Outlives every call.
+struct PluginContext {
+    app::AppHandle app;
+    Application& application;
+    EventHub& events;
+    lib::WorkerPool& workers;
+    FsScope fs_scope;
+};
+
+void add_app_plugin(PluginRegistry& registry, PluginContext& context);
+void add_autostart_plugin(PluginRegistry& registry, PluginContext& context);
+void add_dialog_plugin(PluginRegistry& registry, PluginContext& context);
+void add_event_plugin(PluginRegistry& registry, PluginContext& context);
+void add_fs_plugin(PluginRegistry& registry, PluginContext& context);
+void add_log_plugin(PluginRegistry& registry, PluginContext& context);
+void add_opener_plugin(PluginRegistry& registry, PluginContext& context);
+void add_path_plugin(PluginRegistry& registry, PluginContext& context);
+void add_process_plugin(PluginRegistry& registry, PluginContext& context);
+void add_window_plugin(PluginRegistry& registry, PluginContext& context);
+
+// base_directory_arg
+//
+// The base folder named by the text "Document", "Config" or "AppLocalData".
+support::Result<app::BaseDirectory> base_directory_arg(std::string_view name);
+
+// opener_admits
+//
+// Whether the opener's address scope admits `url` (its scheme compared
+// without regard to case).
+bool opener_admits(std::string_view url);
+
+} // namespace shell

@@ -1,0 +1,464 @@
+#include "lib/commands.h"
+#include "shell/events.h"
+#include "shell/fs_scope.h"
+#include "shell/ipc.h"
+#include "shell/permissions.h"
+#include "shell/plugins/builtin.h"
+#include "shell/single_instance.h"
+#include "support/fake_shell.h"
+#include "support/temp_home.h"
+
+#include <appconfig/permissions.h>
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Bytes;
+using shell::Json;
+
+std::string text_of(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The shell as the app wires it, over a fake backend and a temporary HOME.
+struct Shell {
+    FakeApplication application;
+    FakeWindow& main = application.add_window("main");
+    FakeWindow& other = application.add_window("other");
+    shell::EventHub events{application};
+    app::AppHandle handle{platform::known_folders(), nullptr};
+    lib::WorkerPool workers{2};
+    lib::Dispatcher dispatcher{handle, lib::app_commands(), workers};
+    shell::PluginRegistry plugins;
+    shell::PluginContext context{
+        handle, application, events, workers,
+        shell::FsScope::from_patterns(handle,
+                                      {appconfig::fs_scope.begin(), appconfig::fs_scope.end()})};
+    shell::IpcBridge bridge{[this](lib::Call call) { return dispatcher.dispatch(std::move(call)); },
+                            plugins};
+
+    Shell() {
+        for (auto add :
+             {shell::add_app_plugin, shell::add_event_plugin, shell::add_fs_plugin,
+              shell::add_log_plugin, shell::add_opener_plugin, shell::add_path_plugin,
+              shell::add_process_plugin, shell::add_window_plugin, shell::add_dialog_plugin}) {
+            add(plugins, context);
+        }
+    }
+
+    shell::IpcResponse post(const std::string& command, const std::string& json,
+                            std::string window = "main",
+                            std::string origin = "croplink://localhost") {
+        shell::IpcRequest request;
+        request.method = "POST";
+        request.path = "/__ipc/" + command;
+        request.headers["content-type"] = "application/json";
+        if (!origin.empty()) {
+            request.headers["origin"] = origin;
+        }
+        request.body.assign(json.begin(), json.end());
+        request.window_label = std::move(window);
+        return send(std::move(request));
+    }
+
+    shell::IpcResponse post_bytes(const std::string& command, const std::string& key,
+                                  const std::string& encoded_args, Bytes body) {
+        shell::IpcRequest request;
+        request.method = "POST";
+        request.path = "/__ipc/" + command;
+        request.headers = {{"content-type", "application/octet-stream"},
+                           {"origin", "croplink://localhost"},
+                           {"x-croplink-bytes-key", key},
+                           {"x-croplink-args", encoded_args}};
+        request.body = std::move(body);
+        request.window_label = "main";
+        return send(std::move(request));
+    }
+
+    shell::IpcResponse send(shell::IpcRequest request) {
+        auto answer = std::make_shared<std::promise<shell::IpcResponse>>();
+        auto answered = answer->get_future();
+        bridge.handle(std::move(request), [answer](shell::IpcResponse response) {
+            answer->set_value(std::move(response));
+        });
+        return answered.get();
+    }
+};
+
+TEST(IpcBridge, AnswersAppCommandsAndRejectsUnknownOnesWithTheDispatcherText) {
+    TempHome home;
+    Shell shell;
+    auto version = shell.post("get_version_number", "{}");
+    EXPECT_EQ(version.status, 200);
+    EXPECT_EQ(version.content_type, "application/json");
+    EXPECT_EQ(text_of(version.body), "\"0.5.5\"");
+
+    auto unknown = shell.post("Load_config", "{}");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(unknown.content_type, "text/plain; charset=utf-8");
+    EXPECT_EQ(text_of(unknown.body), "Command Load_config not found");
+
+    auto empty_body = shell.post("get_version_number", "");
+    EXPECT_EQ(text_of(empty_body.body), "\"0.5.5\"");
+}
+
+TEST(IpcBridge, RefusesForeignOriginsAndOtherMethodsBeforeRunningAnything) {
+    TempHome home;
+    Shell shell;
+    struct Case {
+        std::map<std::string, std::string, std::less<>> headers;
+        std::string method;
+        int status;
+    } cases[] = {
+        {{{"origin", "http://evil.example"}}, "POST", 403},
+        {{{"origin", "croplink://localhost.evil.example"}}, "POST", 403},
+        {{{"origin", "null"}}, "POST", 403},
+        {{{"origin", ""}, {"referer", "croplink://localhost/index.html"}}, "POST", 403},
+        {{{"referer", "https://evil.example/croplink://localhost/"}}, "POST", 403},
+        {{{"referer", "croplink://localhost.evil/index.html"}}, "POST", 403},
+        {{{"origin", "croplink://localhost"}}, "GET", 405},
+        // Same-origin requests of the scheme come without an Origin header.
+        {{{"referer", "croplink://localhost/index.html"}}, "POST", 200},
+        {{}, "POST", 200},
+    };
+    for (const auto& c : cases) {
+        shell::IpcRequest request;
+        request.method = c.method;
+        request.path = "/__ipc/plugin:window|minimize";
+        request.headers = c.headers;
+        request.window_label = "main";
+        EXPECT_EQ(shell.send(std::move(request)).status, c.status)
+            << testing::PrintToString(c.headers) << " " << c.method;
+    }
+    EXPECT_EQ(shell.main.calls.size(), 2u) << "only the two admitted calls ran";
+}
+
+TEST(IpcBridge, PluginCallsPassThePermissionSetForTheirWindowOnly) {
+    TempHome home;
+    Shell shell;
+    struct Case {
+        std::string command;
+        std::string window;
+        int status;
+        std::string answer_start;
+    } cases[] = {
+        {"plugin:app|name", "main", 200, "\"Croplink 25\""},
+        {"plugin:app|version", "main", 200, "\"0.5.5\""},
+        {"plugin:window|set_title", "main", 200, "null"},
+        {"plugin:window|close", "main", 400, "plugin:window|close not allowed"},
+        {"plugin:window|set_size", "main", 400, "plugin:window|set_size not allowed"},
+        {"plugin:shell|execute", "main", 400, "plugin:shell|execute not allowed"},
+        {"plugin:app|name", "other", 400, "plugin:app|name not allowed on window \"other\""},
+        // In the set but not built: refused as unknown, never run as something else.
+        {"plugin:window|title", "main", 400, "Command plugin:window|title not found"},
+    };
+    for (const auto& c : cases) {
+        auto response = shell.post(c.command, R"({"title":"Renamed"})", c.window);
+        EXPECT_EQ(response.status, c.status) << c.command;
+        EXPECT_TRUE(text_of(response.body).starts_with(c.answer_start))
+            << c.command << ": " << text_of(response.body);
+    }
+    EXPECT_EQ(shell.main.title, "Renamed");
+    EXPECT_TRUE(shell.other.calls.empty());
+}
+
+TEST(IpcBridge, CommandNamesArePercentDecoded) {
+    TempHome home;
+    Shell shell;
+    auto response = shell.post("plugin%3Aapp%7Cname", "{}");
+    EXPECT_EQ(text_of(response.body), "\"Croplink 25\"");
+    EXPECT_EQ(shell::percent_decode("a%20b%2"), "a b%2");
+    EXPECT_EQ(shell::percent_decode("%zz%41"), "%zzA");
+}
+
+TEST(Permissions, TheSetGrantsItsCommandsToTheMainWindowOfTheAppOriginOnly) {
+    struct Case {
+        const char* command;
+        const char* window;
+        const char* origin;
+        bool allowed;
+    } cases[] = {
+        {"plugin:window|set_title", "main", "croplink://localhost", true},
+        {"plugin:autostart|enable", "main", "croplink://localhost", true},
+        {"plugin:fs|read_file", "main", "croplink://localhost", true},
+        {"plugin:sentry|envelope", "main", "croplink://localhost", true},
+        {"plugin:window|close", "main", "croplink://localhost", false},
+        {"plugin:window|set_size", "main", "croplink://localhost", false},
+        {"plugin:clipboard|read_text", "main", "croplink://localhost", false},
+        {"plugin:fs|read_file", "main", "https://croplink.example", false},
+        {"plugin:fs|read_file", "settings", "croplink://localhost", false},
+        {"plugin:fs|", "main", "croplink://localhost", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::check_permission(c.command, c.window, c.origin).ok(), c.allowed)
+            << c.command << " " << c.window << " " << c.origin;
+    }
+}
+
+TEST(FsPlugin, BytesTravelRawBothWaysAndJsonArraysStillWork) {
+    TempHome home;
+    fs::create_directories(home.documents());
+    Shell shell;
+    Bytes payload(3 << 20);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<std::uint8_t>(i * 7 + (i >> 11));
+    }
+    std::string args = "%7B%22path%22%3A%22blob.bin%22%2C%22options%22%3A%7B%22baseDir%22%3A%22"
+                       "Document%22%7D%7D"; // {"path":"blob.bin","options":{"baseDir":"Document"}}
+    auto written = shell.post_bytes("plugin:fs|write_file", "data", args, payload);
+    ASSERT_EQ(written.status, 200) << text_of(written.body);
+
+    auto read = shell.post("plugin:fs|read_file",
+                           R"({"path":"blob.bin","options":{"baseDir":"Document"}})");
+    ASSERT_EQ(read.status, 200) << text_of(read.body);
+    EXPECT_EQ(read.content_type, "application/octet-stream");
+    EXPECT_TRUE(read.body == payload);
+
+    auto small = shell.post("plugin:fs|write_file", R"({"path":")" +
+                                                        (home.documents() / "small.bin").string() +
+                                                        R"(","data":[0,127,255]})");
+    ASSERT_EQ(small.status, 200) << text_of(small.body);
+    EXPECT_EQ(fs::file_size(home.documents() / "small.bin"), 3u);
+    auto bad = shell.post("plugin:fs|write_file", R"({"path":")" +
+                                                      (home.documents() / "bad.bin").string() +
+                                                      R"(","data":[0,256]})");
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_FALSE(fs::exists(home.documents() / "bad.bin"));
+}
+
+TEST(FsPlugin, EveryOperationKeepsToTheThreeTrees) {
+    TempHome home;
+    fs::create_directories(home.documents() / "My Games");
+    fs::create_directories(home.config());
+    std::ofstream(home.path() / "secret.txt") << "outside";
+    std::ofstream(home.documents() / "My Games" / "note.txt") << "inside";
+    Shell shell;
+    const std::string docs = home.documents().string();
+    struct Case {
+        std::string command;
+        std::string args;
+        int status;
+        std::string answer;
+    } cases[] = {
+        {"exists", R"({"path":"My Games/note.txt","options":{"baseDir":"Document"}})", 200, "true"},
+        {"exists", R"({"path":"nothing.txt","options":{"baseDir":"Document"}})", 200, "false"},
+        {"read_file", R"({"path":")" + docs + R"(/My Games/note.txt"})", 200, "inside"},
+        {"read_file", R"({"path":")" + home.path().string() + R"(/secret.txt"})", 400,
+         "forbidden path"},
+        {"read_file", R"({"path":"../secret.txt","options":{"baseDir":"Document"}})", 400,
+         "forbidden path"},
+        {"read_file", R"({"path":")" + docs + R"(/../secret.txt"})", 400, "forbidden path"},
+        {"read_file", R"({"path":"/etc/passwd"})", 400, "forbidden path"},
+        {"read_file", R"({"path":"relative.txt"})", 400, "forbidden path"},
+        {"read_file", R"({"path":"x","options":{"baseDir":"Home"}})", 400,
+         "invalid args `baseDir`"},
+        {"mkdir", R"({"path":"a/b","options":{"baseDir":"AppLocalData","recursive":true}})", 200,
+         "null"},
+        {"mkdir", R"({"path":"c/d","options":{"baseDir":"Config"}})", 400,
+         "failed to create folder"},
+        {"read_dir", R"({"path":"My Games","options":{"baseDir":"Document"}})", 200,
+         R"([{"name":"note.txt","isDirectory":false,"isFile":true,"isSymlink":false}])"},
+        {"remove", R"({"path":")" + home.path().string() + R"(/secret.txt"})", 400,
+         "forbidden path"},
+        {"remove", R"({"path":"My Games","options":{"baseDir":"Document"}})", 400,
+         "failed to remove"},
+        {"remove", R"({"path":"My Games","options":{"baseDir":"Document","recursive":true}})", 200,
+         "null"},
+    };
+    for (const auto& c : cases) {
+        auto response = shell.post("plugin:fs|" + c.command, c.args);
+        EXPECT_EQ(response.status, c.status)
+            << c.command << " " << c.args << ": " << text_of(response.body);
+        EXPECT_TRUE(text_of(response.body).starts_with(c.answer))
+            << c.command << " " << c.args << ": " << text_of(response.body);
+    }
+    EXPECT_TRUE(fs::exists(home.path() / "secret.txt"));
+    EXPECT_TRUE(fs::is_directory(home.app_local_data() / "a/b"));
+    EXPECT_FALSE(fs::exists(home.documents() / "My Games"));
+}
+
+TEST(FsScope, ComparesCanonicalPathsNotGlobText) {
+    TempHome home;
+    // Folder names full of glob characters: a glob match of the scope text
+    // would let "[h]ome*" admit the sibling "home-other".
+    fs::path base = home.path() / "[h]ome*";
+    fs::path sibling = home.path() / "home-other";
+    for (const auto& dir : {base / "Documents" / "**", sibling / "Documents"}) {
+        fs::create_directories(dir);
+    }
+    fs::create_directories(home.path() / "outside");
+    fs::create_symlink(home.path() / "outside", base / "Documents" / "to-outside");
+    fs::create_symlink(base / "Documents" / "**", base / "Documents" / "to-inside");
+    fs::create_symlink(home.path() / "missing", base / "Documents" / "dangling");
+    setenv("HOME", base.c_str(), 1);
+    auto handle = app::AppHandle(platform::known_folders(), nullptr);
+    auto scope = shell::FsScope::from_patterns(handle, {"$DOCUMENT", "$DOCUMENT/**"});
+
+    struct Case {
+        fs::path path;
+        bool admitted;
+    } cases[] = {
+        {base / "Documents", true},
+        {base / "Documents" / "**" / "file.txt", true},
+        {base / "Documents" / "*", true},
+        {base / "Documents" / "to-inside" / "file.txt", true},
+        {base / "Documents" / "to-outside", false},
+        {base / "Documents" / "to-outside" / "new.txt", false},
+        {base / "Documents" / "dangling", false},
+        {base / "Documents" / ".." / "Documents" / "file.txt", false},
+        {sibling / "Documents" / "file.txt", false},
+        {base / "Documents-more" / "file.txt", false},
+        {base, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scope.check(c.path).ok(), c.admitted) << c.path;
+    }
+}
+
+TEST(OpenerPlugin, OpensOnlyTheFourSchemes) {
+    TempHome home;
+    Shell shell;
+    struct Case {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://ko-fi.com/croplink", true}, {"http://127.0.0.1:8787/", true},
+        {"mailto:team@example.org", true},    {"tel:+491234", true},
+        {"HTTPS://example.org", true},        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},       {"https:relative", false},
+        {"ftp://example.org", false},         {"no-scheme", false},
+    };
+    for (const auto& c : cases) {
+        auto response = shell.post("plugin:opener|open_url", Json{{"url", c.url}}.dump());
+        EXPECT_EQ(response.status == 200, c.opened) << c.url << ": " << text_of(response.body);
+    }
+    EXPECT_EQ(shell.application.opened_urls.size(), 5u);
+}
+
+TEST(WindowAndProcessPlugins, ActOnTheCallingWindowAndTheApp) {
+    TempHome home;
+    Shell shell;
+    for (const char* command : {"minimize", "unminimize", "show", "set_focus"}) {
+        EXPECT_EQ(shell.post(std::string("plugin:window|") + command, "{}").status, 200) << command;
+    }
+    EXPECT_EQ(shell.main.calls,
+              (std::vector<std::string>{"minimize", "unminimize", "show", "set_focus"}));
+    EXPECT_EQ(text_of(shell.post("plugin:window|is_visible", "{}").body), "true");
+    EXPECT_EQ(shell.post("plugin:window|request_user_attention", R"({"kind":"critical"})").status,
+              200);
+    EXPECT_EQ(shell.post("plugin:window|request_user_attention", R"({"kind":null})").status, 200);
+    EXPECT_EQ(shell.post("plugin:window|request_user_attention", R"({"kind":"loud"})").status, 400);
+
+    EXPECT_EQ(shell.post("plugin:process|exit", R"({"code":3})").status, 200);
+    EXPECT_EQ(shell.post("plugin:process|restart", "{}").status, 200);
+    EXPECT_EQ(shell.post("plugin:process|exit", R"({"code":"3"})").status, 400);
+    EXPECT_EQ(shell.application.exit_requests, (std::vector<std::optional<int>>{3}));
+    EXPECT_EQ(shell.application.restarts, 1);
+}
+
+TEST(PathAndDialogPlugins, ResolveJoinAndAnswerChoices) {
+    TempHome home;
+    Shell shell;
+    EXPECT_EQ(
+        text_of(
+            shell.post("plugin:path|resolve", R"({"baseDir":"AppLocalData","path":"x.zip"})").body),
+        Json((home.app_local_data() / "x.zip").string()).dump());
+    EXPECT_EQ(text_of(shell.post("plugin:path|join", R"({"paths":["/a","b/","./c"]})").body),
+              "\"/a/b/c\"");
+    EXPECT_EQ(shell.post("plugin:path|join", R"({"paths":["/a",1]})").status, 400);
+
+    shell.application.dialog_answer = false;
+    EXPECT_EQ(
+        text_of(shell.post("plugin:dialog|ask", R"({"message":"Sync?","kind":"warning"})").body),
+        "false");
+    shell.application.dialog_answer = true;
+    EXPECT_EQ(text_of(shell.post("plugin:dialog|confirm", R"({"message":"Sync?"})").body), "true");
+    EXPECT_EQ(text_of(shell.post("plugin:dialog|message", R"({"message":"Done"})").body), "null");
+    EXPECT_EQ(shell.post("plugin:dialog|message", R"({"message":"Done","kind":"fatal"})").status,
+              400);
+    EXPECT_EQ(text_of(shell.post("plugin:dialog|open", R"({"directory":true})").body), "null");
+}
+
+TEST(EventPlugin, EventsThatComeTogetherReachEveryWebViewInOneDispatch) {
+    TempHome home;
+    Shell shell;
+    EXPECT_EQ(text_of(shell.post("plugin:event|listen", R"({"event":"process-exited"})").body),
+              "1");
+    EXPECT_EQ(text_of(shell.post("plugin:event|listen", R"({"event":"process-exited"})").body),
+              "2");
+    EXPECT_EQ(shell.post("plugin:event|listen", R"({"event":"bad name\");"})").status, 400);
+    EXPECT_EQ(
+        shell.post("plugin:event|unlisten", R"({"event":"process-exited","eventId":1})").status,
+        200);
+
+    EXPECT_EQ(
+        shell
+            .post("plugin:event|emit", R"({"event":"page-said","payload":{"text":"</script>\"'"}})")
+            .status,
+        200);
+    shell.events.emit("process-running", nullptr);
+    EXPECT_TRUE(shell.main.scripts.empty()) << "events go out on the main thread";
+    shell.application.run_queued();
+    const std::string expected =
+        "window.__CROPLINK_EVENTS__ && window.__CROPLINK_EVENTS__.dispatch("
+        R"([{"event":"page-said","payload":{"text":"</script>\"'"}},{"event":"process-running","payload":null}]);)";
+    EXPECT_EQ(shell.main.scripts, std::vector<std::string>{expected});
+    EXPECT_EQ(shell.other.scripts, std::vector<std::string>{expected});
+
+    shell.events.emit("process-exited", nullptr);
+    shell.application.run_queued();
+    EXPECT_EQ(shell.main.scripts.size(), 2u) << "a later event gets its own dispatch";
+}
+
+TEST(LogPlugin, AcceptsThePageLevelsAndRefusesOthers) {
+    TempHome home;
+    Shell shell;
+    for (const char* level : {"trace", "debug", "info", "warn", "error"}) {
+        EXPECT_EQ(
+            shell.post("plugin:log|log", Json{{"level", level}, {"message", "m"}}.dump()).status,
+            200)
+            << level;
+    }
+    EXPECT_EQ(shell.post("plugin:log|log", R"({"level":"fatal","message":"m"})").status, 400);
+    EXPECT_EQ(shell.post("plugin:log|log", R"({"level":"info"})").status, 400);
+}
+
+TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndTheLockPassesOn) {
+    TempHome home;
+    auto first = shell::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE((*first)->is_first());
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<shell::SecondStart> starts;
+    (*first)->listen([&](shell::SecondStart start) {
+        std::lock_guard lock(mutex);
+        starts.push_back(std::move(start));
+        arrived.notify_all();
+    });
+
+    auto second = shell::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_FALSE((*second)->is_first());
+    ASSERT_TRUE((*second)->hand_over({{"croplink-25", "--flag", "ü"}, "/work dir"}));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !starts.empty(); }));
+        EXPECT_EQ(starts[0].args, (std::vector<std::string>{"croplink-25", "--flag", "ü"}));
+        EXPECT_EQ(starts[0].cwd, "/work dir");
+    }
+
+    first->reset();
+    auto next = shell::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE((*next)->is_first()) << "the lock is free once the first instance is gone";
+}
+
+} // namespace

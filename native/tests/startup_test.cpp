@@ -1,0 +1,154 @@
+#include "lib/context_thread.h"
+#include "lib/second_instance.h"
+#include "lib/tray.h"
+#include "lib/window_event.h"
+#include "platform/launch_at_login.h"
+#include "support/fake_shell.h"
+#include "support/temp_home.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::ButtonState;
+using shell::MouseButton;
+using shell::TrayIconEventKind;
+
+shell::WindowEvent moved(int x, int y) {
+    return {shell::WindowEventKind::Moved, {x, y}, {}, false};
+}
+
+TEST(WindowRule, OnlyAVisibleWindowMovedBeyondBothStrictLimitsIsHidden) {
+    struct Case {
+        int x;
+        int y;
+        bool visible;
+        bool hidden_after;
+    } cases[] = {
+        {-32000, -32000, true, true},   {-1961, -1081, true, true},  {-1960, -2000, true, false},
+        {-2000, -1080, true, false},    {-1960, -1080, true, false}, {100, 100, true, false},
+        {-32000, -32000, false, false},
+    };
+    for (const auto& c : cases) {
+        FakeWindow window("main", c.visible);
+        testing::internal::CaptureStdout();
+        lib::handle_window_event(window, moved(c.x, c.y));
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(window.visible, c.visible && !c.hidden_after) << c.x << "," << c.y;
+        EXPECT_EQ(window.calls,
+                  c.hidden_after ? std::vector<std::string>{"hide"} : std::vector<std::string>{})
+            << c.x << "," << c.y;
+        std::string position =
+            "PhysicalPosition { x: " + std::to_string(c.x) + ", y: " + std::to_string(c.y) + " }";
+        EXPECT_EQ(printed, "Event: Moved(" + position + ")\nposition " + position);
+    }
+}
+
+TEST(WindowRule, OtherEventsArePrintedAndChangeNothing) {
+    FakeWindow window("main");
+    testing::internal::CaptureStdout();
+    lib::handle_window_event(window, {shell::WindowEventKind::Focused, {}, {}, true});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event: Focused(true)\n");
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST(TrayRule, OnlyTheReleaseOfALeftClickBringsTheWindowBack) {
+    struct Case {
+        TrayIconEventKind kind;
+        MouseButton button;
+        ButtonState state;
+        bool restores;
+    } cases[] = {
+        {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up, true},
+        {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Down, false},
+        {TrayIconEventKind::Click, MouseButton::Right, ButtonState::Up, false},
+        {TrayIconEventKind::Click, MouseButton::Middle, ButtonState::Up, false},
+        {TrayIconEventKind::DoubleClick, MouseButton::Left, ButtonState::Up, false},
+        {TrayIconEventKind::Move, MouseButton::Left, ButtonState::Up, false},
+        {TrayIconEventKind::Enter, MouseButton::Left, ButtonState::Up, false},
+        {TrayIconEventKind::Leave, MouseButton::Left, ButtonState::Up, false},
+    };
+    for (const auto& c : cases) {
+        FakeApplication app;
+        FakeWindow& window = app.add_window("main", false);
+        lib::handle_tray_icon_event(app, {c.kind, c.button, c.state});
+        const std::vector<std::string> restored{"show", "unminimize", "set_focus"};
+        EXPECT_EQ(window.calls, c.restores ? restored : std::vector<std::string>{});
+        EXPECT_EQ(window.visible, c.restores);
+    }
+    FakeApplication no_window;
+    lib::handle_tray_icon_event(no_window,
+                                {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
+}
+
+TEST(TrayRule, QuitRequestsExitCode666AndOtherItemsNothing) {
+    FakeApplication app;
+    lib::handle_tray_menu_event(app, "show");
+    lib::handle_tray_menu_event(app, "Quit");
+    EXPECT_TRUE(app.exit_requests.empty());
+    lib::handle_tray_menu_event(app, "quit");
+    EXPECT_EQ(app.exit_requests, (std::vector<std::optional<int>>{666}));
+}
+
+TEST(TrayRule, SetupNeedsTheDefaultIcon) {
+    FakeApplication app;
+    auto missing = lib::setup_tray(app, std::nullopt);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().starts_with("error encountered during setup hook: "));
+    EXPECT_TRUE(lib::setup_tray(app, shell::Icon{1, 1, {0, 0, 0, 0}}));
+}
+
+TEST(SecondInstance, FocusesTheMainWindowWithoutShowingIt) {
+    FakeApplication app;
+    FakeWindow& window = app.add_window("main", false);
+    lib::handle_second_instance(app, {"croplink-25"}, "/");
+    EXPECT_EQ(window.calls, std::vector<std::string>{"set_focus"});
+    EXPECT_FALSE(window.visible);
+}
+
+TEST(SecondInstanceDeathTest, WithoutTheMainWindowItIsFatal) {
+    FakeApplication app;
+    EXPECT_DEATH(lib::handle_second_instance(app, {}, ""), "no main window");
+}
+
+TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
+    std::size_t stack = 0;
+    char name[16] = {};
+    lib::run_on_context_thread([&]() -> support::Result<void> {
+        pthread_attr_t attributes;
+        pthread_getattr_np(pthread_self(), &attributes);
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        return {};
+    });
+    EXPECT_GE(stack, lib::context_stack_size);
+    EXPECT_STREQ(name, "gen-app-context");
+}
+
+TEST(ContextThreadDeathTest, AFailedBuildExitsWith101) {
+    EXPECT_EXIT(lib::run_on_context_thread(
+                    []() -> support::Result<void> { return support::fail("bad version"); }),
+                testing::ExitedWithCode(101), "failed to create the generated application context");
+}
+
+TEST(LaunchAtLogin, EnableWritesAnAutostartEntryAndDisableRemovesIt) {
+    TempHome home;
+    fs::path entry = home.config() / "autostart" / "de.croplink-25.app.desktop";
+    EXPECT_FALSE(platform::launch_at_login_enabled());
+    ASSERT_TRUE(platform::enable_launch_at_login());
+    EXPECT_TRUE(platform::launch_at_login_enabled());
+    std::ifstream in(entry);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+    EXPECT_NE(text.find("Exec=\"" + fs::read_symlink("/proc/self/exe").string() + "\"\n"),
+              std::string::npos);
+    ASSERT_TRUE(platform::disable_launch_at_login());
+    EXPECT_FALSE(platform::launch_at_login_enabled());
+    EXPECT_TRUE(platform::disable_launch_at_login()) << "disabling twice is fine";
+}
+
+} // namespace

@@ -1,3 +1,5 @@
 #include "lib/start_app.h"
 
-int main() { lib::start_app(); }
+int main(int argc, char** argv) {
+    lib::start_app({argv, argv + argc});
+}

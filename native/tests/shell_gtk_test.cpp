@@ -6,7 +6,6 @@
 #include "shell/plugins/builtin.h"
 #include "support/temp_home.h"
 
-#include <appconfig/permissions.h>
 #include <appconfig/window.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -75,10 +74,7 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
     lib::WorkerPool workers(2);
     lib::Dispatcher dispatcher(handle, lib::app_commands(), workers);
     shell::PluginRegistry plugins;
-    shell::PluginContext context{
-        handle, gtk, events, workers,
-        shell::FsScope::from_patterns(handle,
-                                      {appconfig::fs_scope.begin(), appconfig::fs_scope.end()})};
+    shell::PluginContext context{handle, gtk, events, workers, shell::FsScope::of_app(handle)};
     shell::add_fs_plugin(plugins, context);
     shell::add_event_plugin(plugins, context);
 

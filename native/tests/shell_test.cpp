@@ -35,10 +35,8 @@ struct Shell {
     lib::WorkerPool workers{2};
     lib::Dispatcher dispatcher{handle, lib::app_commands(), workers};
     shell::PluginRegistry plugins;
-    shell::PluginContext context{
-        handle, application, events, workers,
-        shell::FsScope::from_patterns(handle,
-                                      {appconfig::fs_scope.begin(), appconfig::fs_scope.end()})};
+    shell::PluginContext context{handle, application, events, workers,
+                                 shell::FsScope::of_app(handle)};
     shell::IpcBridge bridge{[this](lib::Call call) { return dispatcher.dispatch(std::move(call)); },
                             plugins};
 

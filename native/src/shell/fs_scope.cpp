@@ -1,6 +1,7 @@
 #include "shell/fs_scope.h"
 
 #include <algorithm>
+#include <appconfig/permissions.h>
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -50,6 +51,10 @@ FsScope FsScope::from_patterns(const app::AppHandle& app,
         }
     }
     return FsScope(std::move(entries));
+}
+
+FsScope FsScope::of_app(const app::AppHandle& app) {
+    return from_patterns(app, {appconfig::fs_scope.begin(), appconfig::fs_scope.end()});
 }
 
 support::Result<fs::path> FsScope::check(const fs::path& path) const {

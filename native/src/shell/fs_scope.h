@@ -31,6 +31,11 @@ class FsScope {
     static FsScope from_patterns(const app::AppHandle& app,
                                  const std::vector<std::string_view>& patterns);
 
+    // of_app
+    //
+    // The scope the app grants its page (the compiled-in permission set).
+    static FsScope of_app(const app::AppHandle& app);
+
     // check
     //
     // The canonical form of the absolute `path` when the scope admits it;

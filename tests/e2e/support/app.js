@@ -1,0 +1,78 @@
+// Starts WebKitWebDriver and, through it, the app with a fresh HOME.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { Builder, By, until } from 'selenium-webdriver';
+
+const repo = path.resolve(import.meta.dirname, '../../..');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function waitForDriver(port, driverProcess) {
+  for (;;) {
+    if (driverProcess.exitCode !== null) throw new Error('WebKitWebDriver ended before it listened');
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+export async function startApp() {
+  const binary = process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
+  fs.mkdirSync(path.join(home, 'Documents', 'My Games'), { recursive: true });
+  fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');
+  fs.writeFileSync(path.join(home, 'secret.txt'), 'outside the three trees');
+  const env = { ...process.env, HOME: home };
+  for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
+
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'inherit' });
+  await waitForDriver(port, driverProcess);
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: 'croplink-25',
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+    })
+    .build();
+
+  return {
+    driver,
+    home,
+    binary,
+    env,
+    async waitForText(selector) {
+      const element = await driver.wait(until.elementLocated(By.css(selector)), 60_000);
+      await driver.wait(async () => (await element.getText()) !== '', 60_000);
+      return element.getText();
+    },
+    async stop() {
+      try {
+        await driver.quit();
+      } catch (error) {
+        // Closing the last window ends the app, which the driver may report
+        // as a window it can no longer find.
+        if (error.name !== 'NoSuchWindowError') throw error;
+      } finally {
+        driverProcess.kill();
+        fs.rmSync(home, { recursive: true, force: true });
+      }
+    },
+  };
+}

@@ -2,6 +2,7 @@
 #include "shell/events.h"
 #include "shell/fs_scope.h"
 #include "shell/ipc.h"
+#include "shell/link_rule.h"
 #include "shell/permissions.h"
 #include "shell/plugins/builtin.h"
 #include "shell/single_instance.h"
@@ -336,6 +337,32 @@ TEST(OpenerPlugin, OpensOnlyTheFourSchemes) {
         EXPECT_EQ(response.status == 200, c.opened) << c.url << ": " << text_of(response.body);
     }
     EXPECT_EQ(shell.application.opened_urls.size(), 5u);
+}
+
+TEST(LinkRule, OnlyOutsideLinksOpenedApartGoToTheSystem) {
+    using shell::LinkClick;
+    struct Case {
+        LinkClick click;
+        bool to_system;
+    } cases[] = {
+        {{.url = "https://ko-fi.com/x", .target_blank = true}, true},
+        {{.url = "https://ko-fi.com/x", .ctrl = true}, true},
+        {{.url = "mailto:team@example.org", .shift = true}, true},
+        {{.url = "TEL:+49", .target_blank = true}, true},
+        {{.url = "https://ko-fi.com/x"}, false},
+        {{.url = "https://ko-fi.com/x", .primary_button = false, .target_blank = true}, false},
+        {{.url = "https://ko-fi.com/x", .meta = true, .target_blank = true}, false},
+        {{.url = "https://ko-fi.com/x", .alt = true, .target_blank = true}, false},
+        {{.url = "croplink://localhost/index.html", .target_blank = true}, false},
+        {{.url = "croplink://localhost", .ctrl = true}, false},
+        {{.url = "croplink://localhost.evil.example/", .target_blank = true}, false},
+        {{.url = "file:///etc/passwd", .target_blank = true}, false},
+        {{.url = "javascript:alert(1)", .target_blank = true}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::opens_in_system(c.click, "croplink://localhost"), c.to_system)
+            << c.click.url;
+    }
 }
 
 TEST(WindowAndProcessPlugins, ActOnTheCallingWindowAndTheApp) {

@@ -2,6 +2,8 @@
 
 #include "shell/gtk/gtk_app.h"
 #include "shell/gtk/origin.h"
+#include "shell/link_rule.h"
+#include "support/log/log.h"
 
 #include <cstring>
 
@@ -10,6 +12,39 @@ namespace {
 
 // Where Windows moves a minimised window; the window rule keys on it.
 constexpr PhysicalPosition minimised_position{-32000, -32000};
+
+// Links to other sites that the user asks to open apart from the page go to
+// the system's default program instead of a web view of ours.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer app) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (webkit_navigation_action_get_navigation_type(action) !=
+        WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+        return FALSE;
+    }
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const guint modifiers = webkit_navigation_action_get_modifiers(action);
+    LinkClick click{uri != nullptr ? uri : "",
+                    webkit_navigation_action_get_mouse_button(action) == 1,
+                    (modifiers & (GDK_META_MASK | GDK_SUPER_MASK)) != 0,
+                    (modifiers & GDK_MOD1_MASK) != 0,
+                    (modifiers & GDK_CONTROL_MASK) != 0,
+                    (modifiers & GDK_SHIFT_MASK) != 0,
+                    type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION};
+    if (click.url.empty() || !opens_in_system(click, app_origin)) {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    if (auto opened = static_cast<GtkApp*>(app)->open_url(click.url); !opened) {
+        support::log::warn("opener", opened.error());
+    }
+    return TRUE;
+}
 
 } // namespace
 
@@ -65,6 +100,7 @@ WebWindow::WebWindow(GtkApp& app, const appconfig::WindowEntry& entry, WebKitWeb
                                          "is-controlled-by-automation", automation, nullptr));
     g_object_set_data(G_OBJECT(view_), window_label_key, const_cast<char*>(label().c_str()));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), &app_);
 
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);

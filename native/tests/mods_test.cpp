@@ -307,12 +307,11 @@ TEST_F(ModScan, EncryptedEntriesAreReportedAndPassedOver) {
     auto answer = scan();
     ASSERT_EQ(answer.size(), 1u) << answer.dump() << output;
     EXPECT_EQ(answer[0]["filename"], "FS25_secret.zip");
-    EXPECT_TRUE(
-        logged("[ERROR] Error accessing file in zip archive: entry \"secret.bin\" is encrypted"))
-        << output;
-    EXPECT_TRUE(
-        logged("[ERROR] Error accessing file in zip archive: entry \"modDesc.xml\" is encrypted"))
-        << output;
+    for (const char* entry : {"secret.bin", "modDesc.xml"}) {
+        EXPECT_TRUE(logged(std::string("[ERROR] Error accessing file in zip archive: entry ") +
+                           entry + " is encrypted"))
+            << output;
+    }
 }
 
 TEST_F(ModScan, CacheEntriesAreReadAsObjectsOrArraysAndRewrittenWithoutStrangers) {

@@ -12,10 +12,6 @@ using support::zip::ErrorKind;
 
 constexpr std::string_view target = app::target_file_utils;
 
-void report_unopenable(const std::string& error) {
-    app::report(target, "Error accessing file in zip archive: ", error);
-}
-
 } // namespace
 
 std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive_path,
@@ -43,9 +39,10 @@ std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive
     const auto& entries = archive->entries();
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const auto& entry = entries[index];
-        if (entry.encrypted()) {
-            report_unopenable("entry " + app::quoted(std::string_view(entry.name)) +
-                              " is encrypted");
+        // every entry up to the wanted one is opened, so a damaged, encrypted
+        // or unsupported one is reported even when it is not the one asked for
+        if (auto opened = archive->check(index); !opened) {
+            app::report(target, "Error accessing file in zip archive: ", opened.error().text);
             continue;
         }
         if (entry.name != entry_name || !support::zip::enclosed_name(entry.name)) {
@@ -53,10 +50,6 @@ std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive
         }
         auto bytes = archive->read(index);
         if (!bytes) {
-            if (bytes.error().kind == ErrorKind::Unsupported) {
-                report_unopenable(bytes.error().text);
-                continue;
-            }
             app::report(target, "Error reading file content: ", bytes.error().text);
             return std::nullopt;
         }

@@ -15,6 +15,9 @@ using support::fail;
 using support::Result;
 
 constexpr size_t kWriteBuffer = 1 << 20;
+// Writeback is started every few MiB while the body streams in, so the flush
+// before the rename does not wait for the whole archive at once.
+constexpr off_t kWritebackStep = 8 << 20;
 
 std::string system_error(const std::string& what) {
     return what + ": " + std::strerror(errno);
@@ -112,6 +115,12 @@ class FileWriter : public BlobWriter {
             }
             data += n;
             size -= static_cast<size_t>(n);
+            written_ += n;
+        }
+        if (written_ - writeback_from_ >= kWritebackStep) {
+            ::sync_file_range(fd_, writeback_from_, written_ - writeback_from_,
+                              SYNC_FILE_RANGE_WRITE);
+            writeback_from_ = written_;
         }
         return {};
     }
@@ -121,6 +130,8 @@ class FileWriter : public BlobWriter {
     fs::path objects_;
     std::string id_;
     std::vector<char> buffer_;
+    off_t written_ = 0;
+    off_t writeback_from_ = 0;
     bool committed_ = false;
 };
 

@@ -28,9 +28,10 @@ void handle_team_form(Context& ctx, const httplib::Request& req, httplib::Respon
 //
 // Streams the multipart `file` to a new blob and indexes it under `key` with
 // the JSON field named after the kind (`savegameInfo`, `modInfo`).
+// `content_type` is the request's own, which routing set aside (see routes.h).
 void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const std::string& key,
-                   const httplib::Request& req, httplib::Response& res,
-                   const httplib::ContentReader& read);
+                   const std::string& content_type, const httplib::Request& req,
+                   httplib::Response& res, const httplib::ContentReader& read);
 
 // list_objects
 //

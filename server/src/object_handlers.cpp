@@ -1,6 +1,7 @@
 // Savegame and mod archives: streaming uploads into blobs, the two lists, downloads.
 #include "clock.h"
 #include "handlers.h"
+#include "multipart_stream.h"
 #include "replies.h"
 
 #include <ctime>
@@ -67,14 +68,14 @@ struct Upload {
         return false;
     }
 
-    bool begin_part(const httplib::MultipartFormData& header) {
-        if (header.name == "file") {
+    bool begin_part(const std::string& name) {
+        if (name == "file") {
             if (has_file) {
                 return refuse(400, "duplicate_file");
             }
             has_file = true;
             part = Part::File;
-        } else if (header.name == info_name && !has_info) {
+        } else if (name == info_name && !has_info) {
             has_info = true;
             part = Part::Info;
         } else {
@@ -115,9 +116,10 @@ void refuse_body(httplib::Response& res, int status, const std::string& reason) 
 } // namespace
 
 void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const std::string& key,
-                   const httplib::Request& req, httplib::Response& res,
-                   const httplib::ContentReader& read) {
-    if (!req.is_multipart_form_data()) {
+                   const std::string& content_type, const httplib::Request& req,
+                   httplib::Response& res, const httplib::ContentReader& read) {
+    auto boundary = multipart_boundary(content_type);
+    if (!boundary) {
         refuse_body(res, 400, "expected_multipart_form_data");
         return;
     }
@@ -136,10 +138,11 @@ void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const
         return;
     }
     upload.writer = std::move(*writer);
-    bool complete =
-        read([&](const httplib::MultipartFormData& header) { return upload.begin_part(header); },
-             [&](const char* data, size_t length) { return upload.take(data, length); });
-    if (!complete) {
+    MultipartStream body(
+        *boundary, [&](const std::string& name) { return upload.begin_part(name); },
+        [&](const char* data, size_t length) { return upload.take(data, length); });
+    bool read_all = read([&](const char* data, size_t length) { return body.feed(data, length); });
+    if (!read_all || !body.complete()) {
         refuse_body(res, upload.status, upload.reason);
         return;
     }

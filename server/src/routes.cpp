@@ -11,6 +11,7 @@ using Segments = std::vector<std::string>;
 
 constexpr const char* kMods = "_mods";
 constexpr const char* kPlayerStatus = "_playerStatus";
+constexpr const char* kUploadContentType = "X-Croplink-Upload-Content-Type";
 
 bool is_savegame_path(const Segments& s) {
     return s.size() == 3 && s[1] == "savegames";
@@ -109,10 +110,13 @@ void route_put(Context& ctx, const httplib::Request& req, httplib::Response& res
         res.set_header("Connection", "close");
         return;
     }
+    std::string content_type = req.get_header_value(kUploadContentType);
     if (s.size() == 1) {
-        upload_object(ctx, *team, ObjectKind::Mod, std::string(kMods) + "/" + s[0], req, res, read);
+        upload_object(ctx, *team, ObjectKind::Mod, std::string(kMods) + "/" + s[0], content_type,
+                      req, res, read);
     } else {
-        upload_object(ctx, *team, ObjectKind::Savegame, savegame_key(s), req, res, read);
+        upload_object(ctx, *team, ObjectKind::Savegame, savegame_key(s), content_type, req, res,
+                      read);
     }
 }
 
@@ -122,6 +126,20 @@ bool has_body(const httplib::Request& req) {
             req.get_header_value<std::uint64_t>("Content-Length") > 0);
 }
 
+// httplib's own multipart parser walks a body byte by byte, several times
+// slower than the network; archive uploads are parsed by MultipartStream
+// instead. Moving the content type aside before httplib reads the body makes
+// it hand the raw bytes over. The request object is httplib's own, not const.
+void take_over_upload_parsing(const httplib::Request& req) {
+    auto& request = const_cast<httplib::Request&>(req);
+    request.headers.erase(kUploadContentType);
+    if (request.method == "PUT" && request.has_header("Content-Type")) {
+        std::string type = request.get_header_value("Content-Type");
+        request.headers.erase("Content-Type");
+        request.headers.emplace(kUploadContentType, type);
+    }
+}
+
 // Refuses what would otherwise be read whole into memory: bodies on requests
 // that take none, and methods the protocol does not use.
 httplib::Server::HandlerResponse guard(Context& ctx, const httplib::Request& req,
@@ -129,6 +147,7 @@ httplib::Server::HandlerResponse guard(Context& ctx, const httplib::Request& req
     const std::string& m = req.method;
     bool known = m == "GET" || m == "HEAD" || m == "POST" || m == "PUT" || m == "OPTIONS";
     if (known && (m == "POST" || m == "PUT" || !has_body(req))) {
+        take_over_upload_parsing(req);
         return httplib::Server::HandlerResponse::Unhandled;
     }
     res.set_header("Connection", "close");

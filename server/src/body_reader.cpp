@@ -1,5 +1,7 @@
 #include "body_reader.h"
 
+#include "multipart_stream.h"
+
 namespace sync_server {
 namespace {
 
@@ -34,14 +36,21 @@ support::Result<std::string> read_small_body(const httplib::ContentReader& read,
 }
 
 support::Result<std::map<std::string, std::string>>
-read_form_fields(const httplib::ContentReader& read, size_t limit, BodyFailure& failure) {
+read_form_fields(const std::string& content_type, const httplib::ContentReader& read, size_t limit,
+                 BodyFailure& failure) {
     failure = {400, kIncomplete};
+    auto boundary = multipart_boundary(content_type);
+    if (!boundary) {
+        failure = {400, "expected_multipart_form_data"};
+        return fail(failure.reason);
+    }
     std::map<std::string, std::string> fields;
     std::string* current = nullptr;
     std::string ignored;
-    bool ok = read(
-        [&](const httplib::MultipartFormData& part) {
-            auto [it, inserted] = fields.try_emplace(part.name);
+    MultipartStream body(
+        *boundary,
+        [&](const std::string& name) {
+            auto [it, inserted] = fields.try_emplace(name);
             current = inserted ? &it->second : &ignored;
             ignored.clear();
             return true;
@@ -49,7 +58,8 @@ read_form_fields(const httplib::ContentReader& read, size_t limit, BodyFailure& 
         [&](const char* data, size_t size) {
             return append_within(*current, data, size, limit, failure);
         });
-    if (!ok) {
+    if (!read([&](const char* data, size_t size) { return body.feed(data, size); }) ||
+        !body.complete()) {
         return fail(failure.reason);
     }
     return fields;

@@ -24,9 +24,10 @@ support::Result<std::string> read_small_body(const httplib::ContentReader& read,
 
 // read_form_fields
 //
-// The text fields of a multipart body by name (the first of each name), each
-// at most `limit` bytes.
+// The text fields of a multipart body of `content_type` by name (the first of
+// each name), each at most `limit` bytes.
 support::Result<std::map<std::string, std::string>>
-read_form_fields(const httplib::ContentReader& read, size_t limit, BodyFailure& failure);
+read_form_fields(const std::string& content_type, const httplib::ContentReader& read, size_t limit,
+                 BodyFailure& failure);
 
 } // namespace sync_server

@@ -20,8 +20,9 @@ std::optional<std::string> authorize(Context& ctx, const httplib::Request& req,
 // handle_team_form
 //
 // POST /: creates or joins a team from the multipart fields `teamId`,
-// `inviteCode` and `isCreate`.
-void handle_team_form(Context& ctx, const httplib::Request& req, httplib::Response& res,
+// `inviteCode` and `isCreate`. `content_type` is the request's own, which
+// routing set aside (see routes.h).
+void handle_team_form(Context& ctx, const std::string& content_type, httplib::Response& res,
                       const httplib::ContentReader& read);
 
 // upload_object

@@ -11,7 +11,7 @@ using Segments = std::vector<std::string>;
 
 constexpr const char* kMods = "_mods";
 constexpr const char* kPlayerStatus = "_playerStatus";
-constexpr const char* kUploadContentType = "X-Croplink-Upload-Content-Type";
+constexpr const char* kBodyContentType = "X-Croplink-Body-Content-Type";
 
 bool is_savegame_path(const Segments& s) {
     return s.size() == 3 && s[1] == "savegames";
@@ -78,7 +78,7 @@ void route_post(Context& ctx, const httplib::Request& req, httplib::Response& re
         return;
     }
     if (segments->empty()) {
-        handle_team_form(ctx, req, res, read);
+        handle_team_form(ctx, req.get_header_value(kBodyContentType), res, read);
         return;
     }
     if (segments->size() != 1 || (*segments)[0] != kPlayerStatus) {
@@ -110,7 +110,7 @@ void route_put(Context& ctx, const httplib::Request& req, httplib::Response& res
         res.set_header("Connection", "close");
         return;
     }
-    std::string content_type = req.get_header_value(kUploadContentType);
+    std::string content_type = req.get_header_value(kBodyContentType);
     if (s.size() == 1) {
         upload_object(ctx, *team, ObjectKind::Mod, std::string(kMods) + "/" + s[0], content_type,
                       req, res, read);
@@ -127,16 +127,16 @@ bool has_body(const httplib::Request& req) {
 }
 
 // httplib's own multipart parser walks a body byte by byte, several times
-// slower than the network; archive uploads are parsed by MultipartStream
-// instead. Moving the content type aside before httplib reads the body makes
-// it hand the raw bytes over. The request object is httplib's own, not const.
-void take_over_upload_parsing(const httplib::Request& req) {
+// slower than the network; bodies are parsed by MultipartStream instead.
+// Moving the content type aside before httplib reads the body makes it hand
+// the raw bytes over. The request object is httplib's own, not const.
+void take_over_body_parsing(const httplib::Request& req) {
     auto& request = const_cast<httplib::Request&>(req);
-    request.headers.erase(kUploadContentType);
-    if (request.method == "PUT" && request.has_header("Content-Type")) {
+    request.headers.erase(kBodyContentType);
+    if (request.has_header("Content-Type")) {
         std::string type = request.get_header_value("Content-Type");
         request.headers.erase("Content-Type");
-        request.headers.emplace(kUploadContentType, type);
+        request.headers.emplace(kBodyContentType, type);
     }
 }
 
@@ -147,7 +147,7 @@ httplib::Server::HandlerResponse guard(Context& ctx, const httplib::Request& req
     const std::string& m = req.method;
     bool known = m == "GET" || m == "HEAD" || m == "POST" || m == "PUT" || m == "OPTIONS";
     if (known && (m == "POST" || m == "PUT" || !has_body(req))) {
-        take_over_upload_parsing(req);
+        take_over_body_parsing(req);
         return httplib::Server::HandlerResponse::Unhandled;
     }
     res.set_header("Connection", "close");

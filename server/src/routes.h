@@ -11,8 +11,8 @@ namespace sync_server {
 // Puts the protocol's requests on `server`: the path is taken from the raw
 // request target and checked before any handler runs, team requests are
 // authorized, bodies of GET and OPTIONS are refused unread, and CORS headers
-// are added to every answer. Uploads (PUT) reach their handler with their
-// Content-Type moved to X-Croplink-Upload-Content-Type, so that they are read
+// are added to every answer. Requests reach their handler with their
+// Content-Type moved to X-Croplink-Body-Content-Type, so that bodies are read
 // raw and parsed as they stream. `ctx` must outlive the server.
 void install_routes(httplib::Server& server, Context& ctx);
 

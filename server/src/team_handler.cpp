@@ -92,14 +92,10 @@ std::optional<std::string> authorize(Context& ctx, const httplib::Request& req,
     return team;
 }
 
-void handle_team_form(Context& ctx, const httplib::Request& req, httplib::Response& res,
+void handle_team_form(Context& ctx, const std::string& content_type, httplib::Response& res,
                       const httplib::ContentReader& read) {
-    if (!req.is_multipart_form_data()) {
-        send_error(res, 400, "expected_multipart_form_data");
-        return;
-    }
     BodyFailure failure;
-    auto fields = read_form_fields(read, kFieldLimit, failure);
+    auto fields = read_form_fields(content_type, read, kFieldLimit, failure);
     if (!fields) {
         send_error(res, failure.status, failure.reason);
         return;

@@ -139,8 +139,10 @@ TEST(UnwrapAndSaveSavegame, ReplacesFilesOfTheSameNameAndKeepsTheOthers) {
     Slot s;
     write_tree(s.folder,
                {{"careerSavegame.xml", text_bytes("old")}, {"mine.xml", text_bytes("keep")}});
-    auto [answer, log] =
-        s.unwrap(archive_of({{"careerSavegame.xml", text_bytes("new")}}, s.home.path()));
+    // Of two entries with one name, the later one is what stays.
+    auto [answer, log] = s.unwrap(archive_of(
+        {{"careerSavegame.xml", text_bytes("first")}, {"careerSavegame.xml", text_bytes("new")}},
+        s.home.path()));
     EXPECT_EQ(answer, true) << log;
     EXPECT_EQ(read_tree(s.folder),
               (Tree{{"careerSavegame.xml", text_bytes("new")}, {"mine.xml", text_bytes("keep")}}));

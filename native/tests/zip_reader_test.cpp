@@ -114,6 +114,27 @@ TEST(ZipReader, FindsEntriesByName) {
     EXPECT_EQ(archive->read(99).error().kind, ErrorKind::NotFound);
 }
 
+// A large archive handed over in memory must not be copied again: the stored
+// bytes reach the sink straight from the caller's buffer.
+TEST(ZipReader, ReadsMemoryArchivesInPlace) {
+    Packed p;
+    p.files = {{"big.bin", random_bytes(300000, 4)}};
+    pack(p, test_archives::python_writer("stored"));
+    Bytes bytes = read_file(p.archive);
+    auto archive = Archive::open_memory(bytes);
+    ASSERT_TRUE(archive);
+    std::size_t pieces = 0, outside = 0;
+    auto read = archive->read_to(0, [&](std::span<const std::uint8_t> piece) {
+        ++pieces;
+        outside += piece.data() < bytes.data() ||
+                   piece.data() + piece.size() > bytes.data() + bytes.size();
+        return support::zip::Result<void>();
+    });
+    ASSERT_TRUE(read);
+    EXPECT_GT(pieces, 0u);
+    EXPECT_EQ(outside, 0u);
+}
+
 struct NameCase {
     std::string kind;
     std::string name;

@@ -5,9 +5,15 @@
 #include "support/log/log.h"
 #include "support/zip/zip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <variant>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +43,56 @@ support::Result<std::vector<std::uint8_t>> read_whole_file(const fs::path& path)
     return bytes;
 }
 
+using Compressed = support::zip::Result<support::zip::Writer::Compressed>;
+
+// A file read and compressed, or why it could not be read.
+using Packed = std::variant<std::string, Compressed>;
+
+Packed read_and_compress(const fs::path& path) {
+    auto bytes = read_whole_file(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    return support::zip::Writer::compress(*bytes);
+}
+
+// InFlight
+//
+// Files being read and compressed on their own threads, oldest first. Full
+// when as many files as twice the cores, or more than max_bytes of them, are
+// in flight, so memory stays bounded whatever the folder holds.
+class InFlight {
+  public:
+    void add(const fs::path& path, std::uintmax_t size) {
+        std::future<Packed> packed;
+        try {
+            packed = std::async(std::launch::async, read_and_compress, path);
+        } catch (const std::system_error&) {
+            // No thread to spare: do the work when the result is taken.
+            packed = std::async(std::launch::deferred, read_and_compress, path);
+        }
+        files_.push_back({std::move(packed), size});
+        bytes_ += size;
+    }
+    bool full() const {
+        return files_.size() >= max_files_ || (files_.size() > 1 && bytes_ > max_bytes);
+    }
+    bool empty() const { return files_.empty(); }
+
+    Packed take_oldest() {
+        auto [packed, size] = std::move(files_.front());
+        files_.pop_front();
+        bytes_ -= size;
+        return packed.get();
+    }
+
+  private:
+    static constexpr std::uintmax_t max_bytes = 256u << 20;
+    std::size_t max_files_ = 2 * std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::deque<std::pair<std::future<Packed>, std::uintmax_t>> files_;
+    std::uintmax_t bytes_ = 0;
+};
+
 // is_plain_name
 //
 // A single folder name: no separator, no drive, not "." or "..".
@@ -56,6 +112,20 @@ support::Result<std::string> create_zip_archive(const fs::path& source, const fs
     if (!writer) {
         return support::fail(writer.error().text);
     }
+    // Files are read and compressed on other threads while the walk goes on;
+    // they are written in walk order, so the archive is the same as from one thread.
+    InFlight in_flight;
+    auto write_oldest = [&]() -> support::Result<void> {
+        auto packed = in_flight.take_oldest();
+        if (auto* read_error = std::get_if<std::string>(&packed)) {
+            return support::fail(*read_error);
+        }
+        auto written = writer->write_compressed(std::get<Compressed>(packed));
+        if (!written) {
+            app::report(target, "Error writing file to zip: ", written.error().text);
+        }
+        return {};
+    };
     std::error_code ec;
     fs::recursive_directory_iterator walk(source, ec), end;
     for (; !ec && walk != end; walk.increment(ec)) {
@@ -76,16 +146,21 @@ support::Result<std::string> create_zip_archive(const fs::path& source, const fs
             app::report(target, "Error starting file in zip: ", started.error().text);
             continue;
         }
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-            return support::fail(bytes.error());
-        }
-        if (auto written = writer->write_entry(*bytes); !written) {
-            app::report(target, "Error writing file to zip: ", written.error().text);
+        std::error_code size_error;
+        in_flight.add(path, fs::file_size(path, size_error));
+        while (in_flight.full()) {
+            if (auto written = write_oldest(); !written) {
+                return written.error();
+            }
         }
     }
     if (ec) {
         return support::fail("cannot walk " + path_text(source) + ": " + ec.message());
+    }
+    while (!in_flight.empty()) {
+        if (auto written = write_oldest(); !written) {
+            return written.error();
+        }
     }
     if (auto finished = writer->finish(); !finished) {
         return support::fail(finished.error().text);

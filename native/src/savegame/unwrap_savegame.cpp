@@ -4,8 +4,14 @@
 #include "support/log/log.h"
 #include "support/zip/zip.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <set>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -169,26 +175,94 @@ support::Result<void> move_into(const fs::path& staging, const fs::path& target)
     return {};
 }
 
-support::Result<void> unpack(support::zip::Archive& archive, const fs::path& target) {
+// Plan
+//
+// What each entry turns into below the staging folder; an entry without a
+// safe enclosed name has none. An entry whose path a later entry takes again
+// is still opened and checked, but its content goes nowhere.
+struct Planned {
+    std::optional<fs::path> output;
+    bool superseded = false;
+};
+
+std::vector<Planned> plan(const support::zip::Archive& archive, const fs::path& staging) {
+    std::vector<Planned> planned(archive.entries().size());
+    std::set<fs::path> taken;
+    for (std::size_t i = planned.size(); i-- > 0;) {
+        if (auto relative = support::zip::enclosed_name(archive.entries()[i].name)) {
+            planned[i].output = staging / *relative;
+            planned[i].superseded = !taken.insert(*relative).second;
+        }
+    }
+    return planned;
+}
+
+// unpack_entries
+//
+// Unpacks the entries on several threads, each with its own reader over the
+// same bytes. Fails with the error of the first failing entry in archive
+// order, as unpacking them one after the other would.
+support::Result<bool> unpack_entries(std::span<const std::uint8_t> data,
+                                     const std::vector<Planned>& planned) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> first_failure{planned.size()};
+    std::vector<std::optional<std::string>> errors(planned.size());
+    auto work = [&] {
+        auto archive = support::zip::Archive::open_memory(data);
+        if (!archive) {
+            return; // the caller opened these bytes already
+        }
+        for (std::size_t i; (i = next++) < planned.size() && i < first_failure;) {
+            support::Result<void> done;
+            if (auto opened = archive->check(i); !opened) {
+                done = support::fail(opened.error().text);
+            } else if (planned[i].output && planned[i].superseded) {
+                auto read = archive->read_to(
+                    i, [](std::span<const std::uint8_t>) { return support::zip::Result<void>(); });
+                done = read ? support::Result<void>() : support::fail(read.error().text);
+            } else if (planned[i].output) {
+                done = unpack_entry(*archive, i, *planned[i].output);
+            }
+            if (!done) {
+                errors[i] = done.error();
+                for (std::size_t seen = first_failure; i < seen;) {
+                    first_failure.compare_exchange_weak(seen, i);
+                }
+            }
+        }
+    };
+    std::size_t threads = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, planned.size()});
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
+    }
+    work();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    if (first_failure < planned.size()) {
+        return support::fail(*errors[first_failure]);
+    }
+    return std::any_of(planned.begin(), planned.end(),
+                       [](const Planned& p) { return p.output.has_value(); });
+}
+
+support::Result<void> unpack(std::span<const std::uint8_t> data,
+                             const support::zip::Archive& archive, const fs::path& target) {
     auto staging = Staging::beside(target);
     if (!staging) {
         return support::fail(staging.error());
     }
-    bool wrote = false;
-    for (std::size_t i = 0; i < archive.entries().size(); ++i) {
-        if (auto opened = archive.check(i); !opened) {
-            return support::fail(opened.error().text);
-        }
-        auto relative = support::zip::enclosed_name(archive.entries()[i].name);
-        if (!relative) {
-            continue;
-        }
-        if (auto unpacked = unpack_entry(archive, i, staging->path() / *relative); !unpacked) {
-            return unpacked;
-        }
-        wrote = true;
-    }
+    auto wrote = unpack_entries(data, plan(archive, staging->path()));
     if (!wrote) {
+        return support::fail(wrote.error());
+    }
+    if (!*wrote) {
         return {};
     }
     if (auto fits = check_fits(staging->path(), target); !fits) {
@@ -218,7 +292,7 @@ app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const st
     }
     // "savegame1/" names the folder savegame1, whose staging folder lies beside it.
     fs::path folder = target->has_filename() ? *target : target->parent_path();
-    if (auto unpacked = unpack(*archive, folder); !unpacked) {
+    if (auto unpacked = unpack(data, *archive, folder); !unpacked) {
         app::report(target_log, failure, unpacked.error());
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <utility>
 #include <zlib.h>
 #include <zstd.h>
@@ -64,7 +65,7 @@ struct Writer::State {
     std::FILE* file = nullptr;
     DosDateTime stamp;
     std::vector<Record> records;
-    std::optional<std::string> pending;
+    std::deque<std::string> started; // entries begun and not yet written, oldest first
     std::uint64_t offset = 0;
     std::vector<char> buffer = std::vector<char>(1 << 20);
 
@@ -107,10 +108,10 @@ Result<void> Writer::start_entry(std::string name) {
     if (name.empty() || name.size() > 0xFFFF) {
         return Error{ErrorKind::TooLarge, "an entry name must have 1 to 65,535 bytes"};
     }
-    if (state_->records.size() >= max_entries) {
+    if (state_->records.size() + state_->started.size() >= max_entries) {
         return too_large("the archive holds as many entries as the format allows");
     }
-    state_->pending = std::move(name);
+    state_->started.push_back(std::move(name));
     return {};
 }
 
@@ -139,24 +140,23 @@ Result<Writer::Compressed> Writer::compress(std::span<const std::uint8_t> bytes)
 }
 
 Result<void> Writer::write_entry(std::span<const std::uint8_t> bytes) {
-    if (!state_->pending) {
+    if (state_->started.empty()) {
         return io_error("no entry was started");
     }
-    auto content = compress(bytes);
-    if (!content) {
-        state_->pending.reset();
-        return content.error();
-    }
-    return write_compressed(*content);
+    return write_compressed(compress(bytes));
 }
 
-Result<void> Writer::write_compressed(const Compressed& content) {
+Result<void> Writer::write_compressed(const Result<Compressed>& compressed) {
     State& s = *state_;
-    if (!s.pending) {
+    if (s.started.empty()) {
         return io_error("no entry was started");
     }
-    std::string name = std::move(*s.pending);
-    s.pending.reset();
+    std::string name = std::move(s.started.front());
+    s.started.pop_front();
+    if (!compressed) {
+        return compressed.error();
+    }
+    const Compressed& content = *compressed;
     if (content.frame.size() >= limit32 || content.size >= limit32) {
         return too_large("an entry of 4 GiB or more cannot be stored");
     }

@@ -172,11 +172,12 @@ class Writer {
     //
     // Begins an entry named `name` (UTF-8). Fails when the name cannot be
     // stored or the archive holds as many entries as the format allows.
+    // Entries may be begun ahead; each write goes to the oldest begun entry.
     Result<void> start_entry(std::string name);
 
     // write_entry
     //
-    // Compresses and writes the whole content of the entry just started. On
+    // Compresses and writes the whole content of the oldest begun entry. On
     // failure the entry is left out and the archive can go on with the next.
     Result<void> write_entry(std::span<const std::uint8_t> bytes);
 
@@ -194,8 +195,9 @@ class Writer {
 
     // write_compressed
     //
-    // As write_entry, for content compressed beforehand.
-    Result<void> write_compressed(const Compressed& content);
+    // As write_entry, for content compressed beforehand; a failed compression
+    // leaves the oldest begun entry out and is handed back.
+    Result<void> write_compressed(const Result<Compressed>& content);
 
     // finish
     //

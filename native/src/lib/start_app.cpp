@@ -14,6 +14,7 @@
 #include "shell/gtk/gtk_app.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
+#include "shell/plugins/sentry.h"
 #include "shell/single_instance.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandl
 } // namespace
 
 void start_app(std::vector<std::string> args) {
-    start_crash_reporting();
+    support::crash::Reporting* crash_reporting = start_crash_reporting();
 
     std::optional<AppContext> context;
     run_on_context_thread([&context]() -> support::Result<void> {
@@ -110,6 +111,7 @@ void start_app(std::vector<std::string> args) {
     // Registered in the order they are set up.
     shell::add_autostart_plugin(plugins, plugin_context);
     gtk.set_window_event_handler(handle_window_event);
+    shell::add_sentry_plugin(plugins, crash_reporting ? &crash_reporting->client() : nullptr);
     if (auto logging = init_logging(handle); !logging) {
         fatal("error while running application: " + logging.error());
     }

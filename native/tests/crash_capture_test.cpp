@@ -116,6 +116,7 @@ TEST(FatalCapture, FatalErrorsArriveAsFatalEventsBeforeTheProcessEnds) {
          SIGABRT},
         {"segv", "SIGSEGV", "Segmentation fault", "signalhandler", "write_to_unmapped_page",
          SIGSEGV},
+        {"fatal", "fatal error", "Failed to setup app: no window", "fatal", "lib::fatal", SIGABRT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -139,6 +140,13 @@ TEST(FatalCapture, FatalErrorsArriveAsFatalEventsBeforeTheProcessEnds) {
             is_item("session", [](const json& s) { return s["status"] == "crashed"; }));
         EXPECT_FALSE(crashed.header.is_null()) << "the session did not end as crashed";
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "nothing is stored without the dump server";
+        int events = 0;
+        for (const auto& e : sink.envelopes()) {
+            for (const auto& i : e.items) {
+                events += i.type() == "event";
+            }
+        }
+        EXPECT_EQ(events, 1) << "one fatal error, one event";
     }
 }
 

@@ -4,10 +4,12 @@
 //
 //   uncaught   throws an exception nobody catches (client only)
 //   segv       writes to an unmapped page (client only)
+//   fatal      fails an expectation through lib::fatal (client only)
 //   dump-segv  starts native crash capture, then writes to an unmapped page
 //   idle       starts native crash capture and waits to be killed
 //
 // Started with the dump-server argument, it is its own dump server.
+#include "lib/fatal.h"
 #include "support/crash/fatal.h"
 #include "support/crash/reporting.h"
 
@@ -42,13 +44,16 @@ std::string probe_dsn() {
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "uncaught" || mode == "segv") {
+    if (mode == "uncaught" || mode == "segv" || mode == "fatal") {
         support::crash::ClientOptions options{support::crash::parse_dsn(probe_dsn()).value(),
                                               release};
         static support::crash::Client client(options);
         support::crash::install_fatal_capture(client);
         if (mode == "uncaught") {
             throw_from_probe();
+        }
+        if (mode == "fatal") {
+            lib::fatal("Failed to setup app: no window");
         }
         write_to_unmapped_page();
         return 0;

@@ -196,7 +196,7 @@ TEST_F(DispatcherTest, AsynchronousCommandsAnswerFromAWorker) {
 TEST_F(DispatcherTest, AFailedExpectationInATaskEndsOnlyThatTask) {
     std::promise<support::crash::ExceptionInfo> reported;
     support::crash::set_exception_sink([&](const support::crash::ExceptionInfo& error,
-                                           std::string_view) { reported.set_value(error); });
+                                           std::string_view, bool) { reported.set_value(error); });
     auto failed = call("watch_farming_simulator_25", "{}");
     auto error = reported.get_future().get();
     support::crash::set_exception_sink(nullptr);

@@ -1,5 +1,7 @@
 #include "lib/fatal.h"
 
+#include "support/crash/capture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,8 @@ void fatal(std::string_view message) {
     std::string line = std::string(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    // Reported with its text here; the abort that follows is then not reported again.
+    support::crash::capture_fatal_error(message);
     std::abort();
 }
 

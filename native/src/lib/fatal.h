@@ -7,7 +7,8 @@ namespace lib {
 // fatal
 //
 // Ends the process on a failed expectation: the message goes to standard
-// error and the process aborts, so crash reporting sees it as a crash.
+// error and, as a fatal event with its stack, to crash reporting; then the
+// process aborts.
 [[noreturn]] void fatal(std::string_view message);
 
 } // namespace lib

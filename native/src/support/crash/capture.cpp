@@ -53,15 +53,28 @@ void set_exception_sink(ExceptionSink sink) {
     active_exception_sink = std::move(sink);
 }
 
-void capture_exception(const std::exception_ptr& error, std::string_view mechanism) {
+namespace {
+
+void send_to_exception_sink(const ExceptionInfo& error, std::string_view mechanism,
+                            bool ends_process) {
     ExceptionSink sink;
     {
         std::lock_guard lock(sink_mutex);
         sink = active_exception_sink;
     }
     if (sink) {
-        sink(describe_exception(error), mechanism);
+        sink(error, mechanism, ends_process);
     }
+}
+
+} // namespace
+
+void capture_exception(const std::exception_ptr& error, std::string_view mechanism) {
+    send_to_exception_sink(describe_exception(error), mechanism, false);
+}
+
+void capture_fatal_error(std::string_view message) {
+    send_to_exception_sink({"fatal error", std::string(message)}, "fatal", true);
 }
 
 } // namespace support::crash

@@ -30,8 +30,10 @@ ExceptionInfo describe_exception(const std::exception_ptr& error);
 
 // ExceptionSink
 //
-// Reports an error that ended a task, with the current stack.
-using ExceptionSink = std::function<void(const ExceptionInfo&, std::string_view mechanism)>;
+// Reports an error that ended a task or, with `ends_process`, the process,
+// with the current stack.
+using ExceptionSink =
+    std::function<void(const ExceptionInfo&, std::string_view mechanism, bool ends_process)>;
 
 // set_message_sink
 //
@@ -45,7 +47,7 @@ void capture_message(MessageLevel level, std::string_view text);
 
 // set_exception_sink
 //
-// Installs the active client's capture of task failures (empty removes it).
+// Installs the active client's capture of unexpected failures (empty removes it).
 void set_exception_sink(ExceptionSink sink);
 
 // capture_exception
@@ -53,5 +55,11 @@ void set_exception_sink(ExceptionSink sink);
 // Reports an exception that ended a task (not the process) as a fatal event;
 // `mechanism` names what caught it.
 void capture_exception(const std::exception_ptr& error, std::string_view mechanism);
+
+// capture_fatal_error
+//
+// Reports a failed expectation that ends the process, with its text, as a
+// fatal event; the caller aborts right after.
+void capture_fatal_error(std::string_view message);
 
 } // namespace support::crash

@@ -93,9 +93,16 @@ void on_crash_signal(int number, siginfo_t* info, void* context) {
     raise(number);
 }
 
-void on_task_failure(const ExceptionInfo& error, std::string_view mechanism) {
+void on_unexpected_failure(const ExceptionInfo& error, std::string_view mechanism,
+                           bool ends_process) {
+    if (ends_process && !claim_report()) {
+        return;
+    }
     if (Client* client = active_client.load()) {
-        client->capture_fatal(error, mechanism, current_stacktrace(2), false);
+        if (ends_process) {
+            alarm(report_budget_seconds);
+        }
+        client->capture_fatal(error, mechanism, current_stacktrace(2), ends_process);
     }
 }
 
@@ -110,7 +117,7 @@ void on_message(MessageLevel level, std::string_view text) {
 void install_fatal_capture(Client& client) {
     active_client = &client;
     set_message_sink(on_message);
-    set_exception_sink(on_task_failure);
+    set_exception_sink(on_unexpected_failure);
     previous_terminate = std::set_terminate(on_terminate);
 
     // Stack overflows need a stack of their own to be reported from.

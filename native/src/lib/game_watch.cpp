@@ -4,6 +4,7 @@
 #include "platform/process.h"
 #include "support/log/log.h"
 
+#include <mutex>
 #include <thread>
 
 namespace lib {
@@ -12,13 +13,15 @@ std::atomic<bool> WAS_RUNNING{false};
 std::atomic<bool> GAME_EXITED{false};
 
 void check_game_process(const app::AppHandle& app) {
+    // One tick at a time: a watch that saw the game alive must not set the
+    // flag again after another watch has already reported its exit.
+    static std::mutex tick;
+    std::lock_guard lock(tick);
     if (platform::is_process_running(game_image_name())) {
         WAS_RUNNING = true;
         send_game_event(app, event_process_running);
         return;
     }
-    // Taking the flag in one step lets only one of several concurrent watches
-    // report a given exit.
     if (WAS_RUNNING.exchange(false)) {
         send_game_event(app, event_process_exited);
         GAME_EXITED = true;

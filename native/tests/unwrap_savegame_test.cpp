@@ -35,7 +35,7 @@ Bytes archive_of(const std::vector<std::pair<std::string, Bytes>>& entries,
 }
 
 // Damages entry `index` of an archive of ours: its data, or its encryption flag.
-enum class Damage { Data, Encryption };
+enum class Damage { Data, Crc, Encryption };
 void damage_entry(Bytes& bytes, std::size_t index, Damage damage) {
     auto archive = support::zip::Archive::open_memory(bytes);
     ASSERT_TRUE(archive);
@@ -45,13 +45,19 @@ void damage_entry(Bytes& bytes, std::size_t index, Damage damage) {
         bytes[local + 30 + entry.name.size() + 8] ^= 0xFF;
         return;
     }
-    bytes[local + 6] |= 1;
-    // The central record holds the flag too.
+    if (damage == Damage::Encryption) {
+        bytes[local + 6] |= 1;
+    }
+    // The central record holds the flag and the CRC-32.
     for (std::size_t at = bytes.size() - 4; at-- > 0;) {
         if (bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 1 && bytes[at + 3] == 2 &&
             std::string(reinterpret_cast<const char*>(&bytes[at + 46]), entry.name.size()) ==
                 entry.name) {
-            bytes[at + 8] |= 1;
+            if (damage == Damage::Encryption) {
+                bytes[at + 8] |= 1;
+            } else {
+                bytes[at + 16] ^= 0x5A;
+            }
         }
     }
 }
@@ -178,8 +184,19 @@ TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
          "Error creating zip archive: invalid Zip archive"},
         {"third entry damaged", third_damaged(Damage::Data),
          "Error creating zip archive: invalid Zip archive"},
+        {"third entry's CRC-32 wrong", third_damaged(Damage::Crc),
+         "Error creating zip archive: invalid Zip archive: CRC-32 mismatch in farms.xml"},
         {"third entry encrypted", third_damaged(Damage::Encryption),
          "Error creating zip archive: entry farms.xml is encrypted"},
+        {"encrypted by 7-Zip with AES",
+         [](const fs::path& scratch) {
+             write_tree(scratch / "secret", {{"careerSavegame.xml", text_bytes("new")}});
+             EXPECT_EQ(test_archives::make_archive("7zz a -tzip -psecret -mem=AES256 {zip} .",
+                                                   scratch / "secret", scratch / "aes.zip"),
+                       0);
+             return read_file(scratch / "aes.zip");
+         },
+         "Error creating zip archive: entry careerSavegame.xml is encrypted"},
         {"a file where the archive has a folder",
          [](const fs::path& scratch) {
              return archive_of(

@@ -1,41 +1,19 @@
 #include "request_path.h"
 
+#include "support/text/percent.h"
+
 namespace sync_server {
 namespace {
 
 using support::fail;
 using support::Result;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 Result<std::string> percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hex_value(text[i + 2]) : -1;
-        if (high < 0 || low < 0) {
-            return fail("malformed percent escape");
-        }
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
+    auto decoded = support::text::percent_decode(text, support::text::BadEscape::Fail);
+    if (!decoded) {
+        return fail("malformed percent escape");
     }
-    return out;
+    return std::move(*decoded);
 }
 
 } // namespace

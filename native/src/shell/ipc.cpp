@@ -1,6 +1,7 @@
 #include "shell/ipc.h"
 
 #include "shell/permissions.h"
+#include "support/text/percent.h"
 
 #include <appconfig/permissions.h>
 
@@ -23,19 +24,6 @@ IpcResponse json_response(const Json& value) {
 std::string header(const IpcRequest& request, std::string_view name) {
     auto found = request.headers.find(name);
     return found == request.headers.end() ? std::string() : found->second;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The arguments of a call: the JSON body, or raw bytes with the other
@@ -110,21 +98,7 @@ void call_plugin(const PluginCommand& command, std::string window_label, Decoded
 } // namespace
 
 std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hex_value(text[i + 1]);
-            int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return *support::text::percent_decode(text, support::text::BadEscape::Keep);
 }
 
 // WebKit sends no Origin header with a same-origin request of a custom

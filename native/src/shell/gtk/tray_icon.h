@@ -8,7 +8,7 @@ namespace shell::gtk {
 
 // GtkApp::TrayIcon
 //
-// The status icon, its menu and the spec whose handlers they call.
+// The status icon, its menu and the handlers they call.
 // GtkStatusIcon is deprecated, but it is the one GTK 3 tray that reports
 // button releases.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS

@@ -2,6 +2,7 @@
 
 #include "support/zip/little_endian.h"
 #include "support/zip/zip.h"
+#include "support/text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -25,19 +26,6 @@ constexpr std::array<std::uint16_t, 128> cp437_high = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string as_text(std::span<const std::uint8_t> bytes) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -71,7 +59,7 @@ std::string entry_name(std::span<const std::uint8_t> stored, bool utf8_flag,
     std::string out;
     out.reserve(stored.size());
     for (std::uint8_t byte : stored) {
-        append_utf8(out, byte < 0x80 ? byte : cp437_high[byte - 0x80]);
+        support::text::append_utf8(out, byte < 0x80 ? byte : cp437_high[byte - 0x80]);
     }
     return out;
 }

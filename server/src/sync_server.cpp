@@ -4,7 +4,7 @@
 #include "invite_code.h"
 #include "routes.h"
 #include "sqlite_catalog.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 #include <csignal>
 #include <httplib.h>

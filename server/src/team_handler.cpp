@@ -4,7 +4,7 @@
 #include "invite_code.h"
 #include "replies.h"
 #include "request_path.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 namespace sync_server {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/report.h"
 #include "config/config.h"
 #include "support/files/whole_file.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 namespace file_utils {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "app/report.h"
 #include "support/files/path_text.h"
-#include "support/log/log.h"
-#include "support/text/utf8.h"
+#include "common/log/log.h"
+#include "common/text/utf8.h"
 
 namespace mods {
 

@@ -2,7 +2,7 @@
 
 #include "app/report.h"
 #include "savegame_structs/career_savegame.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 #include <filesystem>
 #include <optional>

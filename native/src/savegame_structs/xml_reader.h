@@ -2,7 +2,7 @@
 
 #include "savegame_structs/file_handle.h"
 #include "savegame_structs/record.h"
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "shell/tray.h"
 #include "shell/window.h"
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 #include <functional>
 #include <optional>

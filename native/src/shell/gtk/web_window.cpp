@@ -3,7 +3,7 @@
 #include "shell/gtk/gtk_app.h"
 #include "shell/gtk/origin.h"
 #include "shell/link_rule.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/plugin_registry.h"
-#include "support/crash/client.h"
+#include "crash_report/client.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "support/files/whole_file.h"
 
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 
 #include <cerrno>
 #include <cstdio>

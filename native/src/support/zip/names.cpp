@@ -2,7 +2,7 @@
 
 #include "support/zip/little_endian.h"
 #include "support/zip/zip.h"
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#include "shell/plugins/sentry.h"
 #include "crash_report/client.h"
+#include "shell/plugins/sentry.h"
 #include "testing/envelope_sink.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "app/report.h"
+#include "common/log/log.h"
 #include "crash_report/client.h"
 #include "crash_report/envelope.h"
 #include "crash_report/fatal.h"
 #include "crash_report/reporting.h"
 #include "testing/envelope_sink.h"
-#include "common/log/log.h"
 
 #include <filesystem>
 #include <fstream>

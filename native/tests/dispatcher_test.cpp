@@ -1,7 +1,7 @@
 #include "commands/app_commands.h"
-#include "dispatch/dispatcher.h"
-#include "desktop/release.h"
 #include "crash_report/capture.h"
+#include "desktop/release.h"
+#include "dispatch/dispatcher.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 

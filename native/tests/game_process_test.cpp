@@ -1,5 +1,5 @@
-#include "game/game_process.h"
 #include "crash_report/capture.h"
+#include "game/game_process.h"
 #include "testing/eventually.h"
 #include "testing/fake_game.h"
 #include "testing/run_tool.h"

@@ -1,7 +1,7 @@
 #include "app/report.h"
-#include "savegame/parse_local_savegame_data.h"
-#include "crash_report/capture.h"
 #include "common/log/log.h"
+#include "crash_report/capture.h"
+#include "savegame/parse_local_savegame_data.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 

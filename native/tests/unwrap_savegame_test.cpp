@@ -1,10 +1,10 @@
 #include "file_utils/read_files_as_zip.h"
 #include "savegame/unwrap_and_save_savegame.h"
+#include "support/zip/zip.h"
 #include "testing/archive_tools.h"
 #include "testing/files.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
-#include "support/zip/zip.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Runs one call through the app's dispatcher with the folders of the current
 // HOME, prints log lines and events as they happen, then the answer as the last
 // line (compact JSON). A rejection prints "rejected: TEXT" and exits 2.
-#include "commands/app_commands.h"
 #include "app/logging.h"
+#include "commands/app_commands.h"
 #include "common/log/log.h"
 
 #include <cstdio>

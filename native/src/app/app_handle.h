@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/known_folders.h"
 #include "common/result/result.h"
+#include "platform/known_folders.h"
 
 #include <nlohmann/json.hpp>
 

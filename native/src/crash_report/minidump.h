@@ -1,7 +1,7 @@
 #pragma once
 
-#include "crash_report/dump_request.h"
 #include "common/result/result.h"
+#include "crash_report/dump_request.h"
 
 #include <filesystem>
 #include <sys/types.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/result/result.h"
 #include "shell/assets.h"
 #include "shell/tray.h"
-#include "common/result/result.h"
 
 #include <appconfig/window.h>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "desktop/start_app.h"
 
-#include "desktop/app_context.h"
+#include "app/logging.h"
 #include "commands/app_commands.h"
+#include "desktop/app_context.h"
 #include "desktop/context_thread.h"
 #include "desktop/crash_reporting.h"
 #include "desktop/fatal.h"
-#include "app/logging.h"
 #include "desktop/release.h"
 #include "desktop/run_event.h"
 #include "desktop/second_instance.h"

@@ -1,7 +1,7 @@
 #include "desktop/window_event.h"
 
-#include "desktop/fatal.h"
 #include "common/log/log.h"
+#include "desktop/fatal.h"
 
 #include <cstdio>
 #include <thread>

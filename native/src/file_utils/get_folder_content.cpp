@@ -1,9 +1,9 @@
 #include "file_utils/get_folder_content.h"
 
 #include "app/report.h"
-#include "support/files/path_text.h"
 #include "common/log/log.h"
 #include "common/text/utf8.h"
+#include "support/files/path_text.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <memory>

@@ -1,10 +1,10 @@
 #include "file_utils/read_files_as_zip.h"
 
 #include "app/report.h"
+#include "common/log/log.h"
 #include "crash_report/capture.h"
 #include "support/files/path_text.h"
 #include "support/files/whole_file.h"
-#include "common/log/log.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "app/report.h"
+#include "common/log/log.h"
 #include "game/game_events.h"
 #include "game/game_process.h"
 #include "platform/process.h"
-#include "common/log/log.h"
 
 namespace lib {
 

@@ -1,7 +1,7 @@
 #include "shell/ipc.h"
 
-#include "shell/permissions.h"
 #include "common/text/percent.h"
+#include "shell/permissions.h"
 
 #include <appconfig/permissions.h>
 

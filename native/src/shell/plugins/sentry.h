@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/plugin_registry.h"
 #include "crash_report/client.h"
+#include "shell/plugin_registry.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 #include "support/files/whole_file.h"
 
-#include "support/files/path_text.h"
 #include "common/text/utf8.h"
+#include "support/files/path_text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -501,4 +501,41 @@ TEST_F(Release, AnUnwritableProgramFolderFailsWithATextThatSaysSo) {
     expect_program_untouched();
 }
 
+TEST_F(Release, ReleaseSignWritesAManifestAndSignatureTheUpdaterAccepts) {
+    auto signed_ = run_tool(std::string(CROPLINK_RELEASE_SIGN) + " --key " +
+                            shell_quote(key.secret_file().string()) +
+                            " --url-base https://downloads.example.com/r/ --notes 'Sync fixes' " +
+                            shell_quote(package.string()) + " 2>&1 </dev/null");
+    ASSERT_EQ(signed_.status, 0) << signed_.output;
+    std::ifstream in(package.parent_path() / "latest.json");
+    json manifest = json::parse(in);
+    auto& entry = manifest["platforms"]["linux-x86_64"];
+    EXPECT_EQ(entry["url"], "https://downloads.example.com/r/croplink-25.zip");
+    // Served from here instead, as the manifest's address does not exist.
+    entry["url"] = server.url("/r/croplink-25.zip");
+    server.put("/latest.json", manifest.dump());
+    server.put("/r/croplink-25.zip", package_bytes());
+
+    auto s = settings();
+    s.current_version = version("0.5.4");
+    updater::Updater updater(s);
+    auto found = updater.check();
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_TRUE(found->has_value()) << manifest.dump();
+    EXPECT_EQ((*found)->version_text, manifest["version"]);
+    EXPECT_EQ((*found)->notes, "Sync fixes");
+    EXPECT_FALSE((*found)->pub_date.empty());
+    auto downloaded = updater.download(**found, {});
+    ASSERT_TRUE(downloaded) << downloaded.error();
+    ASSERT_TRUE(updater.install(**found, *downloaded));
+    EXPECT_EQ(read_file(program), new_program);
+
+    auto refused = run_tool(std::string(CROPLINK_RELEASE_SIGN) + " --key " +
+                            shell_quote(key.secret_file().string()) +
+                            " --url-base http://downloads.example.com/ " +
+                            shell_quote(package.string()) + " 2>&1 </dev/null");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("https://"), std::string::npos) << refused.output;
+}
+
 } // namespace

@@ -60,6 +60,8 @@ class ReleaseKey {
         return text;
     }
 
+    const std::filesystem::path& secret_file() const { return secret_file_; }
+
   private:
     std::filesystem::path public_file_;
     std::filesystem::path secret_file_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/result/result.h"
+#include "common/result/result.h"
 #include "updater/fetch.h"
 #include "updater/manifest.h"
 #include "updater/version.h"

@@ -20,7 +20,7 @@ import { modCount } from '$lib/sync/sync_decision';
 import { documentsDefaultDir } from '$lib/sync/utils';
 import type { ModArchive, SavegameFiles } from './game_files';
 import { folderContent, writeModArchive, writeSavegame } from './game_files';
-import { startNativeBridge, type NativeBridge } from './native_bridge';
+import { startNativeBridge, type BridgeOptions, type NativeBridge } from './native_bridge';
 import {
 	createTestTeam,
 	pointPageAt,
@@ -70,13 +70,13 @@ let teams = 0;
 let scratch = 0;
 
 /** Sets up a fresh world before each test of the file; read `world` inside tests only. */
-export function useSyncWorld(): SyncWorld {
+export function useSyncWorld(options: BridgeOptions = {}): SyncWorld {
 	const live = useSyncServer();
 	const world = {} as SyncWorld;
 	let loading: ReturnType<typeof vi.spyOn>;
 
 	beforeEach(async () => {
-		const native = await startNativeBridge();
+		const native = await startNativeBridge(options);
 		pointPageAt(live.server.url);
 		const team = await createTestTeam(live.server, `Team ${++teams} ${process.pid}`);
 		config.set({

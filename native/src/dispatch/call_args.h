@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
 using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
@@ -66,4 +66,4 @@ class CallArgs {
     std::map<std::string, Bytes, std::less<>> raw_;
 };
 
-} // namespace lib
+} // namespace dispatch

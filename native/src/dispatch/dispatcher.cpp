@@ -2,7 +2,7 @@
 
 #include "crash_report/capture.h"
 
-namespace lib {
+namespace dispatch {
 
 Dispatcher::Dispatcher(app::AppHandle app, std::vector<CommandSpec> commands, WorkerPool& workers)
     : app_(std::move(app)), commands_(std::move(commands)), workers_(workers) {}
@@ -72,4 +72,4 @@ void Dispatcher::run(const CommandSpec& spec, Call call) const {
     call.respond(spec.body(app_, args));
 }
 
-} // namespace lib
+} // namespace dispatch

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
 enum class ArgType { Handle, Text, Bytes };
 
@@ -83,4 +83,4 @@ class Dispatcher {
     WorkerPool& workers_;
 };
 
-} // namespace lib
+} // namespace dispatch

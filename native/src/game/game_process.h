@@ -10,7 +10,7 @@
 
 // Starting the game and watching its process; the front end learns of it
 // through four events with a null payload.
-namespace lib {
+namespace game {
 
 inline constexpr std::string_view event_process_started = "process-started";
 inline constexpr std::string_view event_process_running = "process-running";
@@ -58,4 +58,4 @@ void watch_farming_simulator_25(const app::AppHandle& app, std::chrono::millisec
 // "process-started". A start that fails is reported and sends nothing.
 void start_farming_simulator_25(const app::AppHandle& app);
 
-} // namespace lib
+} // namespace game

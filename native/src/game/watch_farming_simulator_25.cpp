@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace lib {
+namespace game {
 
 std::atomic<bool> WAS_RUNNING{false};
 std::atomic<bool> GAME_EXITED{false};
@@ -39,4 +39,4 @@ void watch_farming_simulator_25(const app::AppHandle& app, std::chrono::millisec
     }
 }
 
-} // namespace lib
+} // namespace game

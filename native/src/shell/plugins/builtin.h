@@ -19,7 +19,7 @@ struct PluginContext {
     app::AppHandle app;
     Application& application;
     EventHub& events;
-    lib::WorkerPool& workers;
+    dispatch::WorkerPool& workers;
     FsScope fs_scope;
 };
 

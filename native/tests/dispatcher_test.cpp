@@ -20,32 +20,32 @@ using dispatch::Runs;
 std::vector<dispatch::CommandSpec> test_table(std::vector<std::string>& ran) {
     return {
         {"get_folder_content",
-         {{"app", ArgType::Handle}, {"dir", ArgType::Text}},
+         {{"dir", ArgType::Text}},
          Runs::Synchronously,
          [&ran](const app::AppHandle&, dispatch::Args& a) {
              ran.push_back("get_folder_content");
-             return Json(a.take_text(1));
+             return Json(a.take_text("dir"));
          }},
         {"unwrap_and_save_savegame",
-         {{"app", ArgType::Handle}, {"data", ArgType::Bytes}, {"dir", ArgType::Text}},
+         {{"data", ArgType::Bytes}, {"dir", ArgType::Text}},
          Runs::Synchronously,
          [&ran](const app::AppHandle&, dispatch::Args& a) {
              ran.push_back("unwrap_and_save_savegame");
-             auto data = a.take_bytes(1);
+             auto data = a.take_bytes("data");
              std::uint64_t sum = 0;
              for (auto b : data) {
                  sum += b;
              }
-             return Json{{"size", data.size()}, {"sum", sum}, {"dir", a.take_text(2)}};
+             return Json{{"size", data.size()}, {"sum", sum}, {"dir", a.take_text("dir")}};
          }},
         {"read_files_as_zip",
-         {{"app", ArgType::Handle}, {"path", ArgType::Text}, {"filename", ArgType::Text}},
+         {{"path", ArgType::Text}, {"filename", ArgType::Text}},
          Runs::OnWorkers,
          [&ran](const app::AppHandle&, dispatch::Args& a) {
-             return Json(a.take_text(1) + "/" + a.take_text(2));
+             return Json(a.take_text("path") + "/" + a.take_text("filename"));
          }},
         {"watch_farming_simulator_25",
-         {{"app", ArgType::Handle}},
+         {},
          Runs::OnWorkers,
          [](const app::AppHandle&, dispatch::Args&) -> Json {
              throw std::logic_error("expected a running game");

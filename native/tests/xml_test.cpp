@@ -4,7 +4,7 @@
 
 namespace {
 
-using support::xml::Json;
+using support::Json;
 
 struct Converts {
     const char* what;

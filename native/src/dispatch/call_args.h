@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
@@ -13,8 +13,8 @@
 
 namespace dispatch {
 
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
+using support::Bytes;
+using support::Json;
 
 // CallArgs
 //

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace support::json {
-
-using Json = nlohmann::ordered_json;
 
 // Document
 //

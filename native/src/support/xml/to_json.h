@@ -1,13 +1,11 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace support::xml {
-
-using Json = nlohmann::ordered_json;
 
 // to_json
 //

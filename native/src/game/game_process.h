@@ -2,7 +2,6 @@
 
 #include "app/app_handle.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -20,15 +19,20 @@ inline constexpr std::string_view event_process_not_running = "process-not-runni
 // The pause between watcher ticks.
 inline constexpr std::chrono::milliseconds watch_interval = std::chrono::seconds(3);
 
-// WAS_RUNNING
+// game_was_running
 //
 // The game was running at the last tick of any watch.
-extern std::atomic<bool> WAS_RUNNING;
+bool game_was_running();
 
-// GAME_EXITED
+// game_exit_pending
 //
 // A tick has reported the game's exit and no watch has taken note of it yet.
-extern std::atomic<bool> GAME_EXITED;
+bool game_exit_pending();
+
+// forget_game_sightings
+//
+// Clears both flags, as at start.
+void forget_game_sightings();
 
 // game_image_name
 //

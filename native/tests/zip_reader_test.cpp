@@ -339,6 +339,24 @@ TEST(ZipReader, NeverHandsOutMoreThanTheRecordedSize) {
     EXPECT_LE(handed_out, 1024u);
 }
 
+TEST(ZipReader, RefusesAnLzmaDictionaryThatWouldTakeGigabytes) {
+    // Version, properties size, then lc/lp/pb and a dictionary of 4 GiB - 1.
+    hostile_zip::Compressed lzma;
+    lzma.method = 14;
+    lzma.data = {9, 20, 5, 0, 0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    lzma.size = 1u << 30;
+    hostile_zip::Builder zip;
+    zip.add("big.bin", lzma);
+    Bytes bytes = zip.finish();
+    auto archive = Archive::open_memory(bytes);
+    ASSERT_TRUE(archive) << archive.error().text;
+    auto read = archive->read_to(
+        0, [](std::span<const std::uint8_t>) { return support::zip::Result<void>(); });
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ErrorKind::TooLarge) << read.error().text;
+    EXPECT_NE(read.error().text.find("256 MiB"), std::string::npos) << read.error().text;
+}
+
 TEST(ZipReader, AnotherReaderSharesTheEntriesAndReadsOnItsOwn) {
     hostile_zip::Builder zip;
     zip.add("a.txt", hostile_zip::stored("first"));

@@ -28,7 +28,8 @@ enum class ErrorKind {
     NotFound,       // no entry of that name or index
     Io,             // the file system failed (open, read, write)
     TooLarge,       // over the format's limits without ZIP64 (the writer), or over
-                    // what an archive may cost us (the reader: max_entries)
+                    // what an archive may cost us (the reader: max_entries, or a
+                    // decoder that would need more than 256 MiB of memory)
 };
 
 // max_entries

@@ -4,7 +4,7 @@
 // quadratic). Hostile shapes: many attributes, many names, many keys, one
 // huge token, many archive entries.
 #include "config/config.h"
-#include "lib/call_args.h"
+#include "dispatch/call_args.h"
 #include "savegame_structs/career_savegame.h"
 #include "support/xml/to_json.h"
 #include "support/zip/zip.h"

@@ -1,6 +1,6 @@
 // The reader of a command's arguments as the page sends them: any JSON text,
 // then the text and bytes arguments taken out by key.
-#include "lib/call_args.h"
+#include "dispatch/call_args.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 #include "support/zip/errors.h"
 #include "support/zip/file_io.h"
 #include "support/zip/little_endian.h"

@@ -15,7 +15,6 @@
 namespace {
 
 using namespace support::crash;
-using support::Json;
 using nlohmann::json;
 
 constexpr const char* release = "croplink-25@0.5.5";

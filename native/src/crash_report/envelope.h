@@ -8,6 +8,8 @@
 
 namespace support::crash {
 
+using support::Json;
+
 // Envelope
 //
 // The service's upload format: one JSON header line, then items, each a JSON

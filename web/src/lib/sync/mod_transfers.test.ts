@@ -219,8 +219,10 @@ describe('mod transfers', () => {
 		const odd = { ...tractor, modName: 'FS25_Back\\slash' };
 		world.localMod(odd);
 		expect(await uploadMod(installed(odd.modName), t, true)).toBe(false);
-		expect(world.standing()).toEqual([{ type: 'default', title: 'error', duration: 5000 }]);
+		world.refusal('Error uploading mod: ');
+		expect(await remoteMods.current()).toEqual([]);
 		toast.dismiss();
+		world.native.pageLog.length = 0;
 
 		world.localMod(tractor);
 		expect(await uploadMod(installed('FS25_Tractor'), t)).toBe(true);

@@ -1,25 +1,19 @@
-#include "file_utils/config_file.h"
+#include "file_utils/load_config.h"
 
 #include "app/report.h"
 #include "common/log/log.h"
 #include "config/config.h"
-#include "support/files/private_folders.h"
+#include "file_utils/config_path.h"
 #include "support/files/whole_file.h"
 
 namespace file_utils {
-namespace {
-
-constexpr std::string_view config_file_name = "config.json";
-constexpr std::string_view path_error = "Error creating config path: ";
-
-} // namespace
 
 app::Json load_config(const app::AppHandle& app, std::string gameDataDirectory) {
     support::log::info(app::target_file_utils, "start_loading_config");
     auto fallback = config::to_json(config::default_config(std::move(gameDataDirectory)));
     auto path = app.resolve(config_file_name, app::BaseDirectory::Config);
     if (!path) {
-        app::report(app::target_file_utils, path_error, path.error());
+        app::report(app::target_file_utils, config_path_error, path.error());
         return fallback;
     }
     std::error_code ec;
@@ -42,26 +36,6 @@ app::Json load_config(const app::AppHandle& app, std::string gameDataDirectory) 
     }
     support::log::info(app::target_file_utils, "config_file_parsed");
     return config::to_json(*settings);
-}
-
-app::Json save_config(const app::AppHandle& app, std::string_view text) {
-    support::log::info(app::target_file_utils, "save_config");
-    auto path = app.resolve(config_file_name, app::BaseDirectory::Config);
-    if (!path) {
-        app::report(app::target_file_utils, path_error, path.error());
-        return nullptr;
-    }
-    // A fresh account may have no ~/.config yet; a save killed before its
-    // rename left a temporary file that nothing else would ever remove.
-    auto written = support::files::create_private_folders(path->parent_path());
-    if (written) {
-        support::files::remove_stale_temporaries(*path);
-        written = support::files::write_atomically(*path, text);
-    }
-    if (!written) {
-        app::report(app::target_file_utils, "Error writing config file: ", written.error());
-    }
-    return nullptr;
 }
 
 } // namespace file_utils

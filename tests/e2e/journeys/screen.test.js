@@ -23,6 +23,7 @@ const shotsDir = process.env.CROPLINK_E2E_SHOTS ?? path.join(repo, 'build/e2e-sc
 // A team name that would run script if it were inserted as markup.
 const markupTeam = '<img src=x onerror=window.__injected=1>Farm';
 const gameImage = 'CroplinkFakeGame.exe';
+const donationUrl = 'https://ko-fi.com/croplink-e2e';
 
 describe('the main screen', () => {
   let server;
@@ -37,7 +38,12 @@ describe('the main screen', () => {
     const game = path.join(gameDir, 'fake-game.sh');
     fs.writeFileSync(game, `#!/bin/bash\necho $$ > "${gameDir}/pid"\nexec -a ${gameImage} sleep 600\n`, { mode: 0o755 });
     app = await startApp({
-      env: { CROPLINK_SYNC_SERVER_URL: server.url, CROPLINK_GAME_IMAGE: gameImage, CROPLINK_GAME_EXE: game },
+      env: {
+        CROPLINK_SYNC_SERVER_URL: server.url,
+        CROPLINK_GAME_IMAGE: gameImage,
+        CROPLINK_GAME_EXE: game,
+        CROPLINK_DONATION_URL: donationUrl,
+      },
     });
     driver = app.driver;
     fs.mkdirSync(shotsDir, { recursive: true });
@@ -138,6 +144,9 @@ describe('the main screen', () => {
   test('a fresh start offers to join or create a team', async () => {
     await find('join-form');
     assert.equal(await heading(), en.join_title_choose);
+    const donation = await find('donation-link');
+    assert.equal(await donation.getAttribute('href'), donationUrl);
+    assert.equal(await donation.getText(), en.support_us);
     await screenshots('join-choose');
   });
 
@@ -224,6 +233,20 @@ describe('the main screen', () => {
     assert.equal(await (await find('start-game')).isEnabled(), true);
     // The sync after the game brings the window back (it went to the tray when the game started).
     await toastWith(en.everything_synced);
+  });
+
+  test('the top bar switches start at login on and off', async () => {
+    const entry = path.join(app.home, '.config', 'autostart', 'de.croplink-25.app.desktop');
+    const toggle = await find('autostart-toggle');
+    await driver.wait(async () => (await toggle.getText()) !== '', 30_000);
+    assert.equal(fs.existsSync(entry), false);
+    // The pointer rests on it while it is clicked, so it shows what a click does.
+    await toggle.click();
+    await textBecomes('autostart-toggle', en.deactivate_autostart_action);
+    assert.equal(fs.existsSync(entry), true);
+    await toggle.click();
+    await textBecomes('autostart-toggle', en.activate_autostart_action);
+    assert.equal(fs.existsSync(entry), false);
   });
 
   test('choosing a language stores it and translates the screen', async () => {

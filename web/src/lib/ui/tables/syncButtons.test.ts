@@ -7,9 +7,9 @@ import {
 	runModAction,
 	runSavegameAction,
 	savegameButtonState,
-	type ButtonState,
-	type SavegameRowState
+	type ButtonState
 } from './syncButtons';
+import type { SavegameRowState } from '$lib/sync/sync_decision';
 
 const rowState = (flags: Partial<SavegameRowState>): SavegameRowState => ({
 	isSynced: false,

@@ -1,5 +1,6 @@
 // What the row buttons of both tables show and do, apart from how they are drawn.
 import type { EnhancedSavegame, SavegameLocation } from '$lib/sync/records';
+import type { SavegameRowState } from '$lib/sync/sync_decision';
 import type { EnhancedMod, ModLocation } from './modRows';
 import type { Translate } from './translate';
 
@@ -12,13 +13,6 @@ export interface ButtonState {
 	disabled: boolean;
 	/** The amber mark of a savegame whose two copies differ. */
 	badge: boolean;
-}
-
-/** How a savegame on both sides compares with its server copy. */
-export interface SavegameRowState {
-	isSynced: boolean;
-	canUpload: boolean;
-	canDownload: boolean;
 }
 
 // On both sides a download wins over an upload, as the sync itself decides.

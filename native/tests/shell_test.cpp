@@ -7,6 +7,7 @@
 #include "shell/plugins/builtin.h"
 #include "shell/single_instance.h"
 #include "support/fake_shell.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <appconfig/permissions.h>
@@ -228,6 +229,26 @@ TEST(FsPlugin, BytesTravelRawBothWaysAndJsonArraysStillWork) {
                                                       R"(","data":[0,256]})");
     EXPECT_EQ(bad.status, 400);
     EXPECT_FALSE(fs::exists(home.documents() / "bad.bin"));
+}
+
+TEST(FsPlugin, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    TempHome home;
+    const fs::path mods = home.documents() / "My Games" / "FarmingSimulator2025" / "mods";
+    fs::create_directories(mods);
+    std::ofstream(mods / "FS25_tractor.zip") << "the mod that was there";
+    Shell shell;
+    std::string args = "%7B%22path%22%3A%22My%20Games%2FFarmingSimulator2025%2Fmods%2FFS25_"
+                       "tractor.zip%22%2C%22options%22%3A%7B%22baseDir%22%3A%22Document%22%7D%7D";
+    shell::IpcResponse written;
+    {
+        FileSizeLimit disk_full(1 << 20);
+        written = shell.post_bytes("plugin:fs|write_file", "data", args, Bytes(3 << 20, 7));
+    }
+    EXPECT_EQ(written.status, 400) << text_of(written.body);
+    EXPECT_TRUE(text_of(written.body).starts_with("failed to write file")) << text_of(written.body);
+    std::ifstream old(mods / "FS25_tractor.zip");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the mod that was there");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mods), fs::directory_iterator()), 1);
 }
 
 TEST(FsPlugin, EveryOperationKeepsToTheThreeTrees) {

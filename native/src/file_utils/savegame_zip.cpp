@@ -2,14 +2,13 @@
 
 #include "app/report.h"
 #include "support/crash/capture.h"
+#include "support/files/path_text.h"
+#include "support/files/whole_file.h"
 #include "support/log/log.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -22,26 +21,7 @@ namespace {
 
 constexpr std::string_view target = app::target_file_utils;
 
-std::string path_text(const fs::path& path) {
-    auto text = path.u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-support::Result<std::vector<std::uint8_t>> read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    if (!in || ec) {
-        return support::fail("cannot open " + path_text(path) + ": " +
-                             (ec ? ec.message() : std::strerror(errno)));
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        return support::fail("cannot read " + path_text(path));
-    }
-    return bytes;
-}
+using support::files::path_text;
 
 using Compressed = support::zip::Result<support::zip::Writer::Compressed>;
 
@@ -49,9 +29,9 @@ using Compressed = support::zip::Result<support::zip::Writer::Compressed>;
 using Packed = std::variant<std::string, Compressed>;
 
 Packed read_and_compress(const fs::path& path) {
-    auto bytes = read_whole_file(path);
+    auto bytes = support::files::read_unchanged(path);
     if (!bytes) {
-        return bytes.error();
+        return "cannot read " + app::quoted(path) + ": " + bytes.error();
     }
     return support::zip::Writer::compress(*bytes);
 }
@@ -102,11 +82,10 @@ bool is_plain_name(std::string_view name) {
            name != "..";
 }
 
-} // namespace
-
-support::Result<std::string> create_zip_archive(const fs::path& source, const fs::path& archive) {
-    support::log::info(target,
-                       "create_zip_archive " + app::quoted(source) + " " + app::quoted(archive));
+// pack_into
+//
+// Writes the whole archive of `source` into the file `archive`.
+support::Result<void> pack_into(const fs::path& source, const fs::path& archive) {
     auto writer = support::zip::Writer::create(
         archive, support::zip::dos_date_time(std::chrono::system_clock::now()));
     if (!writer) {
@@ -120,9 +99,11 @@ support::Result<std::string> create_zip_archive(const fs::path& source, const fs
         if (auto* read_error = std::get_if<std::string>(&packed)) {
             return support::fail(*read_error);
         }
+        // An archive without one of the savegame's files is a broken savegame:
+        // it fails the packing instead of being uploaded over the good copy.
         auto written = writer->write_compressed(std::get<Compressed>(packed));
         if (!written) {
-            app::report(target, "Error writing file to zip: ", written.error().text);
+            return support::fail(written.error().text);
         }
         return {};
     };
@@ -143,14 +124,13 @@ support::Result<std::string> create_zip_archive(const fs::path& source, const fs
         std::string name = path_text(relative.make_preferred());
         support::log::info(target, "entry " + app::quoted(std::string_view(name)));
         if (auto started = writer->start_entry(name); !started) {
-            app::report(target, "Error starting file in zip: ", started.error().text);
-            continue;
+            return support::fail(started.error().text);
         }
         std::error_code size_error;
         in_flight.add(path, fs::file_size(path, size_error));
         while (in_flight.full()) {
             if (auto written = write_oldest(); !written) {
-                return written.error();
+                return support::fail(written.error());
             }
         }
     }
@@ -159,11 +139,39 @@ support::Result<std::string> create_zip_archive(const fs::path& source, const fs
     }
     while (!in_flight.empty()) {
         if (auto written = write_oldest(); !written) {
-            return written.error();
+            return support::fail(written.error());
         }
     }
     if (auto finished = writer->finish(); !finished) {
         return support::fail(finished.error().text);
+    }
+    return {};
+}
+
+} // namespace
+
+support::Result<std::string> create_zip_archive(const fs::path& source, const fs::path& archive) {
+    support::log::info(target,
+                       "create_zip_archive " + app::quoted(source) + " " + app::quoted(archive));
+    // The archive appears at its path only when complete: a failed packing
+    // leaves nothing there that could be uploaded over the good copy, and an
+    // archive of an earlier packing is removed with it.
+    support::files::remove_stale_temporaries(archive);
+    fs::path temporary = support::files::temporary_sibling(archive);
+    auto packed = pack_into(source, temporary);
+    std::error_code ec;
+    if (packed) {
+        fs::rename(temporary, archive, ec);
+        if (ec) {
+            packed = support::fail("cannot rename " + app::quoted(temporary) + " to " +
+                                   app::quoted(archive) + ": " + ec.message());
+        }
+    }
+    if (!packed) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        fs::remove(archive, ignored);
+        return support::fail(packed.error());
     }
     std::string text = path_text(archive);
     support::log::info(target, "Created ZIP archive: " + text);

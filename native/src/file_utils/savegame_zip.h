@@ -15,8 +15,9 @@ namespace file_utils {
 // Packs every file below `source` (links to files followed, links into
 // folders not) into a new archive at `archive`, in walk order, one Zstandard
 // entry per file named by its path relative to `source`. Answers the archive's
-// path as text. Files whose entry cannot be started or written are reported
-// and left out; a failed walk, file read, or finish fails the call.
+// path as text. A failed walk, file read (a file that keeps changing while it
+// is read included), entry or finish fails the call and leaves no archive at
+// `archive`: it is written under a temporary name and renamed when complete.
 support::Result<std::string> create_zip_archive(const std::filesystem::path& source,
                                                 const std::filesystem::path& archive);
 

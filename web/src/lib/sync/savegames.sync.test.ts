@@ -4,6 +4,7 @@ import { logLines } from '$lib/bridge/testing/native_log';
 import {
 	createTestTeam,
 	pointPageAt,
+	putTestArchive,
 	useSyncServer,
 	type TestTeam
 } from '$lib/testing/sync_server';
@@ -33,15 +34,15 @@ const info = (id: string, name: string): Savegame => ({
 });
 
 async function upload(team: TestTeam, key: string, savegame: Savegame, bytes: number) {
-	const form = new FormData();
-	form.append('file', new Blob([new Uint8Array(bytes)]), 'blob');
-	form.append('savegameInfo', JSON.stringify(savegame));
-	const response = await fetch(`${live.server.url}/${key}`, {
-		method: 'PUT',
-		headers: team.headers,
-		body: form
-	});
-	expect(await response.json()).toEqual({ status: 'success', path: key });
+	const reply = await putTestArchive(
+		live.server,
+		team,
+		key,
+		'savegameInfo',
+		savegame,
+		new Uint8Array(bytes)
+	);
+	expect(reply).toEqual({ status: 'success', path: key });
 }
 
 const useTeam = (team: TestTeam, inviteCode = team.inviteCode) =>

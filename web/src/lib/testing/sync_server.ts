@@ -114,3 +114,28 @@ export async function createTestTeam(server: SyncServer, teamId: string): Promis
 		headers: { teamId, inviteCode: reply.inviteCode }
 	};
 }
+
+/**
+ * Uploads an archive straight through HTTP, the way the app does: `path` below
+ * the server (a savegame key, or a mod's file name), `field` "savegameInfo" or
+ * "modInfo" with `info` as its JSON text. Answers the server's JSON reply.
+ */
+export async function putTestArchive(
+	server: SyncServer,
+	team: TestTeam,
+	path: string,
+	field: 'savegameInfo' | 'modInfo',
+	info: object,
+	bytes: Uint8Array = new Uint8Array([80, 75, 5, 6]),
+	fileName = 'blob'
+): Promise<unknown> {
+	const form = new FormData();
+	form.append('file', new Blob([bytes as BlobPart]), fileName);
+	form.append(field, JSON.stringify(info));
+	const response = await fetch(`${server.url}/${path}`, {
+		method: 'PUT',
+		headers: team.headers,
+		body: form
+	});
+	return response.json();
+}

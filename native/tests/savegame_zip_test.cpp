@@ -1,9 +1,9 @@
-#include "file_utils/savegame_zip.h"
-#include "support/file_size_limit.h"
-#include "support/files.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "file_utils/read_files_as_zip.h"
 #include "support/zip/zip.h"
+#include "testing/file_size_limit.h"
+#include "testing/files.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "lib/commands.h"
+#include "commands/app_commands.h"
 #include "shell/events.h"
 #include "shell/fs_scope.h"
 #include "shell/ipc.h"
@@ -6,9 +6,9 @@
 #include "shell/permissions.h"
 #include "shell/plugins/builtin.h"
 #include "shell/single_instance.h"
-#include "support/fake_shell.h"
-#include "support/file_size_limit.h"
-#include "support/temp_home.h"
+#include "testing/fake_shell.h"
+#include "testing/file_size_limit.h"
+#include "testing/temp_home.h"
 
 #include <appconfig/permissions.h>
 #include <condition_variable>

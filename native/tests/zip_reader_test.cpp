@@ -1,8 +1,8 @@
-#include "support/archive_tools.h"
-#include "support/files.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
 #include "support/zip/zip.h"
+#include "testing/archive_tools.h"
+#include "testing/files.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "support/files.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
 #include "support/zip/zip.h"
+#include "testing/files.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

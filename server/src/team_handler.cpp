@@ -1,10 +1,10 @@
 // Teams: creating one, joining one, and checking the code on every team request.
 #include "body_reader.h"
+#include "common/log/log.h"
 #include "handlers.h"
 #include "invite_code.h"
 #include "replies.h"
 #include "request_path.h"
-#include "support/log/log.h"
 
 namespace sync_server {
 namespace {

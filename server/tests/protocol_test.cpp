@@ -1,5 +1,5 @@
 // The protocol over real HTTP on loopback against the real server executable.
-#include "support/team_client.h"
+#include "testing/team_client.h"
 
 #include <gtest/gtest.h>
 #include <regex>

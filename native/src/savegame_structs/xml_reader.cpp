@@ -1,7 +1,7 @@
 #include "savegame_structs/xml_reader.h"
 
+#include "common/text/quoted.h"
 #include "savegame_structs/value_syntax.h"
-#include "support/text/quoted.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_handle.h"
-#include "lib/worker_pool.h"
+#include "dispatch/worker_pool.h"
 #include "shell/application.h"
 #include "shell/events.h"
 #include "shell/fs_scope.h"

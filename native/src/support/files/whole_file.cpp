@@ -1,7 +1,7 @@
 #include "support/files/whole_file.h"
 
+#include "common/text/utf8.h"
 #include "support/files/path_text.h"
-#include "support/text/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

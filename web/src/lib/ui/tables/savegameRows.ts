@@ -8,7 +8,7 @@ import {
 	type Savegame,
 	type SavegameFarm
 } from '$lib/sync/records';
-import type { Translate } from './translate';
+import type { TranslateFn } from '$lib/stores/gameStatus.store';
 
 /** Rows in table order: savegames on both sides, then local ones, then the server's others. */
 export function buildSavegameRows(
@@ -65,7 +65,7 @@ export function presentModCount(mods: Mod[], localMods: Map<string, Mod>): numbe
 export function modsCellText(
 	mods: Savegame['mods'],
 	localMods: Map<string, Mod>,
-	t: Translate
+	t: TranslateFn
 ): string {
 	if (typeof mods === 'number') return t('mods_no', { number: mods });
 	return t('mods_no_compare', { local: presentModCount(mods, localMods), number: mods.length });
@@ -95,7 +95,7 @@ export function savegameCells(
 		config: Config;
 		remoteSavegames: ListObjectResponse[];
 		localMods: Map<string, Mod>;
-		t: Translate;
+		t: TranslateFn;
 	}
 ) {
 	const { config, remoteSavegames, localMods, t } = context;

@@ -2,7 +2,7 @@
 import type { EnhancedSavegame, SavegameLocation } from '$lib/sync/records';
 import type { SavegameRowState } from '$lib/sync/sync_decision';
 import type { EnhancedMod, ModLocation } from './modRows';
-import type { Translate } from './translate';
+import type { TranslateFn } from '$lib/stores/gameStatus.store';
 
 export type ButtonIcon = 'busy' | 'upload' | 'download' | 'synced';
 
@@ -61,9 +61,9 @@ interface ProcessingSet {
 }
 
 export interface SavegameTransfers {
-	uploadSavegame(savegame: EnhancedSavegame, t: Translate): Promise<void>;
-	downloadSavegame(key: string, t: Translate): Promise<void>;
-	syncSavegame(savegame: EnhancedSavegame, t: Translate): Promise<void>;
+	uploadSavegame(savegame: EnhancedSavegame, t: TranslateFn): Promise<unknown>;
+	downloadSavegame(key: string, t: TranslateFn): Promise<unknown>;
+	syncSavegame(savegame: EnhancedSavegame, t: TranslateFn): Promise<unknown>;
 }
 
 /** The savegame button's click: the row's id is busy until its transfer has returned. */
@@ -71,7 +71,7 @@ export async function runSavegameAction(
 	row: EnhancedSavegame,
 	processing: ProcessingSet,
 	transfers: SavegameTransfers,
-	t: Translate
+	t: TranslateFn
 ): Promise<void> {
 	processing.add(row.id);
 	try {
@@ -85,8 +85,8 @@ export async function runSavegameAction(
 }
 
 export interface ModTransfers {
-	uploadMod(mod: EnhancedMod, t: Translate): Promise<void>;
-	downloadMod(key: string, mod: EnhancedMod, t: Translate): Promise<void>;
+	uploadMod(mod: EnhancedMod, t: TranslateFn): Promise<unknown>;
+	downloadMod(key: string, mod: EnhancedMod, t: TranslateFn): Promise<unknown>;
 }
 
 /** The mod button's click: the mod's name is busy until its transfer has returned. */
@@ -94,7 +94,7 @@ export async function runModAction(
 	row: EnhancedMod,
 	processing: ProcessingSet,
 	transfers: ModTransfers,
-	t: Translate
+	t: TranslateFn
 ): Promise<void> {
 	if (row.location === 'both') return;
 	processing.add(row.modName);

@@ -1,2 +1,0 @@
-/** A translate function: a key and its placeholder values to the text in the active language. */
-export type Translate = (key: string, params?: Record<string, unknown>) => string;

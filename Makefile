@@ -1,5 +1,5 @@
 # Thin wrapper: every target starts with the idempotent set-up so a fresh machine needs nothing else.
-.PHONY: setup build build-asan run test test-native test-asan bench
+.PHONY: setup build build-asan run test test-native test-asan bench package
 
 setup:
 	bash scripts/setup
@@ -25,3 +25,7 @@ test: test-native test-asan
 
 bench: build
 	bash bench/run
+
+# The release package of the current build; scripts/release-sign signs it.
+package: build
+	cmake --build --preset default --target release_package

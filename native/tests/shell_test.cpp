@@ -8,7 +8,10 @@
 #include "shell/single_instance.h"
 #include "testing/fake_shell.h"
 #include "testing/file_size_limit.h"
+#include "testing/release_key.h"
 #include "testing/temp_home.h"
+#include "testing/update_server.h"
+#include "updater/package.h"
 
 #include <appconfig/permissions.h>
 #include <condition_variable>
@@ -505,6 +508,100 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndTheLockPassesOn) 
     auto next = shell::SingleInstance::acquire(home.path(), "croplink-test");
     ASSERT_TRUE(next);
     EXPECT_TRUE((*next)->is_first()) << "the lock is free once the first instance is gone";
+}
+
+// The payloads of the events named `name` in the dispatch scripts a window got.
+std::vector<Json> payloads_of(const FakeWindow& window, const std::string& name) {
+    std::vector<Json> payloads;
+    const std::string start = "dispatch(";
+    for (const auto& script : window.scripts) {
+        auto from = script.find(start) + start.size();
+        Json batch = Json::parse(script.substr(from, script.rfind(");") - from));
+        for (const auto& event : batch) {
+            if (event["event"] == name) {
+                payloads.push_back(event["payload"]);
+            }
+        }
+    }
+    return payloads;
+}
+
+TEST(UpdaterPlugin, ChecksDownloadsWithProgressEventsAndInstallsByRid) {
+    TempHome home;
+    Shell shell;
+    UpdateServer server;
+    ReleaseKey key(home.path() / "keys", "release");
+    fs::path program = home.path() / "app" / "croplink-25";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\necho old\n";
+    fs::path built = home.path() / "croplink-25";
+    std::ofstream(built) << "#!/bin/sh\necho new\n" << std::string(100000, '#');
+    fs::path package = home.path() / "croplink-25.zip";
+    ASSERT_TRUE(updater::write_package(built, package));
+    std::ifstream in(package, std::ios::binary);
+    server.put("/croplink-25.zip", std::string(std::istreambuf_iterator<char>(in), {}));
+    server.put(
+        "/latest.json",
+        Json{{"version", "0.6.0"},
+             {"notes", "New things"},
+             {"pub_date", "2026-12-30T10:00:00Z"},
+             {"platforms",
+              {{"linux-x86_64",
+                {{"url", server.url("/croplink-25.zip")}, {"signature", key.sign(package)}}}}}}
+            .dump());
+    updater::Settings settings;
+    settings.endpoint = server.url("/latest.json");
+    settings.public_key = key.setting();
+    settings.current_version = updater::parse_version("0.5.5").value();
+    settings.target = "linux-x86_64";
+    settings.executable = program;
+    settings.transport.allow_loopback_http = true;
+    shell::add_updater_plugin(shell.plugins, shell.context, settings);
+
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "nothing to install before a check";
+    auto checked = shell.post("plugin:updater|check", "{}");
+    ASSERT_EQ(checked.status, 200) << text_of(checked.body);
+    EXPECT_EQ(Json::parse(text_of(checked.body)), (Json{{"rid", 1},
+                                                        {"currentVersion", "0.5.5"},
+                                                        {"version", "0.6.0"},
+                                                        {"date", "2026-12-30T10:00:00Z"},
+                                                        {"body", "New things"}}));
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "nothing to install before the download";
+
+    auto downloaded =
+        shell.post("plugin:updater|download", R"({"rid":1,"onEvent":"updater-download-1"})");
+    ASSERT_EQ(downloaded.status, 200) << text_of(downloaded.body);
+    shell.application.run_queued();
+    auto events = payloads_of(shell.main, "updater-download-1");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(),
+              (Json{{"event", "Started"}, {"data", {{"contentLength", fs::file_size(package)}}}}));
+    EXPECT_EQ(events.back(), (Json{{"event", "Finished"}}));
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i]["event"], "Progress");
+        received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(received, fs::file_size(package));
+
+    auto installed = shell.post("plugin:updater|install", R"({"rid":1})");
+    ASSERT_EQ(installed.status, 200) << text_of(installed.body);
+    std::ifstream now(program);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}).substr(0, 21),
+              "#!/bin/sh\necho new\n##");
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "a package installs once";
+    EXPECT_EQ(shell.post("plugin:updater|download", R"({"rid":7})").status, 400);
+    EXPECT_EQ(shell.post("plugin:updater|download", R"({"rid":"1"})").status, 400);
+
+    server.put("/latest.json", Json{{"version", "0.5.5"}, {"platforms", Json::object()}}.dump());
+    EXPECT_EQ(text_of(shell.post("plugin:updater|check", "{}").body), "null");
+    server.put("/latest.json", "no manifest");
+    auto failed = shell.post("plugin:updater|check", "{}");
+    EXPECT_EQ(failed.status, 400);
+    EXPECT_NE(text_of(failed.body).find("invalid update manifest"), std::string::npos);
 }
 
 } // namespace

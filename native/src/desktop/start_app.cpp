@@ -63,14 +63,16 @@ std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandl
     std::exit(0);
 }
 
-[[noreturn]] void restart(const std::vector<std::string>& args) {
+// Runs the program file again, which an update may have replaced meanwhile.
+[[noreturn]] void restart(const std::filesystem::path& executable,
+                          const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    fatal("failed to restart: cannot start /proc/self/exe again");
+    execv(executable.c_str(), argv.data());
+    fatal("failed to restart: cannot start " + executable.string() + " again");
 }
 
 } // namespace
@@ -89,6 +91,11 @@ void start_app(std::vector<std::string> args) {
     });
 
     auto guard = guard_single_instance(app::AppHandle(platform::known_folders(), nullptr), args);
+    auto updater_settings = shell::updater_settings();
+    if (!updater_settings) {
+        fatal("error while running application: " + updater_settings.error());
+    }
+    const std::filesystem::path executable = updater_settings->executable;
 
     const bool automation = std::find(args.begin(), args.end(), automation_switch) != args.end();
     auto created = shell::gtk::GtkApp::create({automation});
@@ -117,6 +124,7 @@ void start_app(std::vector<std::string> args) {
     }
     shell::add_log_plugin(plugins, plugin_context);
     shell::add_process_plugin(plugins, plugin_context);
+    shell::add_updater_plugin(plugins, plugin_context, std::move(*updater_settings));
     shell::add_fs_plugin(plugins, plugin_context);
     shell::add_dialog_plugin(plugins, plugin_context);
     shell::add_opener_plugin(plugins, plugin_context);
@@ -146,7 +154,7 @@ void start_app(std::vector<std::string> args) {
     });
     guard.reset();
     if (gtk.restart_requested()) {
-        restart(args);
+        restart(executable, args);
     }
     std::exit(code);
 }

@@ -27,4 +27,10 @@ std::optional<ProcessId> is_process_running(std::string_view image_name);
 // it cannot be started.
 support::Result<void> start_detached(const std::filesystem::path& executable);
 
+// current_executable
+//
+// The path of the running program's executable file. Read it at start-up: once
+// an update has replaced the file, the running image no longer has a path.
+support::Result<std::filesystem::path> current_executable();
+
 } // namespace platform

@@ -16,7 +16,7 @@ import sys
 LAYERS = [
     ["common", "appconfig"],
     ["support", "crash_report"],
-    ["platform"],
+    ["platform", "updater"],
     ["app"],
     ["savegame_structs", "config"],
     ["file_utils"],

@@ -2,10 +2,9 @@
 
 #include "common/result/result.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +60,8 @@ class CallArgs {
     friend class ArgsSaxHandler;
 
     bool raw_only_ = false;
-    Json scalars_ = Json::object();          // every member that is not an array
+    // every member that is not an array; a member object only as its kind
+    std::map<std::string, Json, std::less<>> scalars_;
     std::map<std::string, ByteArray, std::less<>> arrays_;
     std::map<std::string, Bytes, std::less<>> raw_;
 };

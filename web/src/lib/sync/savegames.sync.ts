@@ -275,6 +275,20 @@ export async function syncModsForSavegame(saveGame: Savegame, t: TranslateFn): P
 }
 
 /**
+ * The server's copy of a local savegame: the listed entry under the key the
+ * settings map the savegame to. None without a mapping, or when the list
+ * lacks the mapped key.
+ */
+export function findCounterpart(
+	savegame: Pick<Savegame, 'id'>,
+	savegameMapping: Record<string, string>,
+	listed: ListObjectResponse[]
+): ListObjectResponse | undefined {
+	const key = savegameMapping[savegame.id];
+	return key === undefined ? undefined : listed.find((entry) => entry.key === key);
+}
+
+/**
  * Syncs one savegame with its server copy: the side that wins is copied over
  * the other (see decideSync). Copies that agree are only paired, and only
  * reported with `notifyOnMostRecent`. Never rejects.
@@ -286,8 +300,7 @@ export async function syncSavegame(
 ): Promise<void> {
 	try {
 		const listed = await remoteSavegames.current();
-		const key = get(config).savegameMapping[savegame.id];
-		const counterpart = key === undefined ? undefined : listed.find((entry) => entry.key === key);
+		const counterpart = findCounterpart(savegame, get(config).savegameMapping, listed);
 		switch (decideSync(savegame, counterpart?.savegameInfo)) {
 			case 'first-upload':
 				await uploadSavegame(savegame, t);

@@ -124,6 +124,18 @@ describe('syncSavegame', () => {
 		expect(world.standing()).toEqual([]);
 	});
 
+	it('a mapped key the server no longer lists is uploaded again under that key', async () => {
+		const key = `${world.team.teamId}/savegames/savegame6.zip`;
+		const folder = world.localSavegame('savegame1', copy('L', '2025-03-14', 100));
+		config.update((c) => ({ ...c, savegameMapping: { savegame1: key } }));
+
+		await syncSavegame(await scanned('savegame1'), t);
+
+		expect(await world.serverCopy(key)).toEqual(folderContent(folder));
+		expect(get(config).savegameMapping).toEqual({ savegame1: key });
+		expect(world.standing()).toEqual([]);
+	});
+
 	it("pairs through the mapping, whatever folder name the server's entry carries", async () => {
 		// A team mate uploaded from savegame7; here it lives in savegame2.
 		const key = `${world.team.teamId}/savegames/savegame7.zip`;

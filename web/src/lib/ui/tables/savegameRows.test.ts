@@ -83,7 +83,7 @@ describe('play time', () => {
 	const remote = [entry('team/savegames/savegame1.zip', savegame('savegame1', { playTime: 300 }))];
 	const context = { config, remoteSavegames: remote, localMods: new Map(), t };
 	const gameTime = (row: ReturnType<typeof buildSavegameRows>[number]) =>
-		savegameCells(row, context).gameTime;
+		savegameCells(row, context).game_time;
 
 	test('each row reads its own side, also when a remote row shares the local id', () => {
 		const [both, local, remoteRow] = buildSavegameRows(

@@ -9,6 +9,7 @@ import {
 	type SavegameFarm
 } from '$lib/sync/records';
 import type { TranslateFn } from '$lib/stores/gameStatus.store';
+import { findCounterpart } from '$lib/sync/savegames.sync';
 
 /** Rows in table order: savegames on both sides, then local ones, then the server's others. */
 export function buildSavegameRows(
@@ -32,16 +33,6 @@ export function formatPlayTime(minutes: number): string {
 	return `${Math.floor(minutes / 60)}h ${Math.floor(minutes % 60)}m`;
 }
 
-/** The server's copy that the settings pair a local savegame with, if the list holds it. */
-export function counterpartOf(
-	id: string,
-	mapping: Config['savegameMapping'],
-	remoteSavegames: ListObjectResponse[]
-): ListObjectResponse | undefined {
-	const key = mapping[id];
-	return key === undefined ? undefined : remoteSavegames.find((entry) => entry.key === key);
-}
-
 /** The local and the server's play time of a row, in minutes. */
 export function rowPlayTimes(
 	row: EnhancedSavegame,
@@ -49,7 +40,7 @@ export function rowPlayTimes(
 	remoteSavegames: ListObjectResponse[]
 ): { local: number; remote: number } {
 	if (row.location === 'remote') return { local: 0, remote: row.playTime };
-	const counterpart = counterpartOf(row.id, mapping, remoteSavegames);
+	const counterpart = findCounterpart(row, mapping, remoteSavegames);
 	return { local: row.playTime, remote: counterpart?.savegameInfo.playTime ?? 0 };
 }
 
@@ -88,24 +79,24 @@ export function farmsCellText(farms: SavegameFarm[], lang: string | null | undef
 	return farms.map((farm) => `${farm.name} (${formatMoney(farm.money, lang)})`).join(',\n');
 }
 
-/** The texts of a row's cells, in column order but the status column. */
-export function savegameCells(
-	row: EnhancedSavegame,
-	context: {
-		config: Config;
-		remoteSavegames: ListObjectResponse[];
-		localMods: Map<string, Mod>;
-		t: TranslateFn;
-	}
-) {
+/** Where a row's cells look: the settings, the server's list, the local mods and the translator. */
+export interface CellContext {
+	config: Config;
+	remoteSavegames: ListObjectResponse[];
+	localMods: Map<string, Mod>;
+	t: TranslateFn;
+}
+
+/** The texts of a row's cells by column, in column order, the status column left out. */
+export function savegameCells(row: EnhancedSavegame, context: CellContext) {
 	const { config, remoteSavegames, localMods, t } = context;
 	const playTimes = rowPlayTimes(row, config.savegameMapping, remoteSavegames);
 	return {
-		id: row.id,
-		name: row.name,
+		savegame_id: row.id,
+		savegame_name: row.name,
 		map: row.map,
 		mods: modsCellText(row.mods, localMods, t),
-		gameTime: t('playtime_entry', {
+		game_time: t('playtime_entry', {
 			local: formatPlayTime(playTimes.local),
 			remote: formatPlayTime(playTimes.remote)
 		}),

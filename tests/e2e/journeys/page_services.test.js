@@ -2,6 +2,7 @@
 // translations, the language switch and the settings it writes.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
@@ -9,17 +10,33 @@ import { By, until } from 'selenium-webdriver';
 import { startApp } from '../support/app.js';
 import { startSyncServer } from '../support/sync_server.js';
 
+// The watcher takes a process for the game when its first argument ends in this name.
+const gameImage = `CroplinkE2eGame${process.pid}.exe`;
+
 describe('page services', () => {
   let app;
   let server;
+  let game;
   before(async () => {
     server = await startSyncServer();
-    app = await startApp({ env: { CROPLINK_SYNC_SERVER_URL: server.url } });
+    app = await startApp({
+      env: { CROPLINK_SYNC_SERVER_URL: server.url, CROPLINK_GAME_IMAGE: gameImage },
+    });
   });
   after(async () => {
+    game?.kill();
     await app?.stop();
     await server?.stop();
   });
+
+  const logFile = () => path.join(app.home, '.local/share/de.croplink-25.app/logs/Croplink 25.log');
+  const logged = (line) => {
+    try {
+      return fs.readFileSync(logFile(), 'utf8').includes(line);
+    } catch {
+      return false;
+    }
+  };
 
   test('the page reaches the sync server with multipart bodies', async () => {
     const reply = await app.driver.executeAsyncScript(
@@ -69,6 +86,17 @@ describe('page services', () => {
       }
     }, 20_000);
     assert.equal(stored.lang, 'de');
+  });
+
+  test('the game status follows the game from not running to running', async () => {
+    await app.driver.wait(() => logged('Farming simulator is not running'), 30_000);
+    assert.equal(await app.driver.findElement(By.css('#game-status')).getText(), 'Spiel starten');
+    game = spawn('sleep', ['600'], { argv0: `/opt/game/${gameImage}`, stdio: 'ignore' });
+    await app.driver.wait(
+      async () => (await app.driver.findElement(By.css('#game-status')).getText()) === 'Spiel läuft',
+      30_000,
+    );
+    assert.ok(logged('Farming simulator is running'));
     if (process.env.CROPLINK_E2E_SCREENSHOT) {
       fs.writeFileSync(process.env.CROPLINK_E2E_SCREENSHOT, await app.driver.takeScreenshot(), 'base64');
     }

@@ -1,10 +1,9 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { defaultPageSettings } from '$lib/bridge/settings';
-import { loadAnalytics, track } from './analytics';
+import { loadAnalytics } from './analytics';
 
 afterEach(() => {
 	document.head.innerHTML = '';
-	delete window.umami;
 });
 
 describe('loadAnalytics', () => {
@@ -22,26 +21,5 @@ describe('loadAnalytics', () => {
 			expect(scripts[0].defer).toBe(true);
 			expect(scripts[0].getAttribute('data-website-id')).toBe(siteId);
 		}
-	});
-});
-
-describe('track', () => {
-	it('hands the event to the loaded script', () => {
-		const seen = vi.fn();
-		window.umami = { track: seen };
-		track('upload_savegame', { savegame: 'savegame1' });
-		expect(seen).toHaveBeenCalledWith('upload_savegame', { savegame: 'savegame1' });
-	});
-
-	it('is skipped without the script, and a failing script does not throw', () => {
-		expect(() =>
-			track('download_savegame', { savegame: 'T/savegames/savegame1.zip' })
-		).not.toThrow();
-		window.umami = {
-			track: () => {
-				throw new Error('blocked');
-			}
-		};
-		expect(() => track('download_savegame', {})).not.toThrow();
 	});
 });

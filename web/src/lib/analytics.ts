@@ -1,17 +1,7 @@
 // Page analytics: the service's script, loaded only when the native side
 // names one. Clicks on elements with `data-umami-event` are recorded by the
-// script itself; without it nothing is recorded and `track` does nothing.
+// script itself; the sync engine's own events go through trackEvent.
 import { pageSettings, type PageSettings } from '$lib/bridge';
-
-interface Umami {
-	track(event: string, data?: Record<string, unknown>): void;
-}
-
-declare global {
-	interface Window {
-		umami?: Umami;
-	}
-}
 
 /** Adds the analytics script, deferred, when an address and a site id were handed over. */
 export function loadAnalytics(settings: PageSettings = pageSettings()): void {
@@ -21,13 +11,4 @@ export function loadAnalytics(settings: PageSettings = pageSettings()): void {
 	script.src = settings.analyticsScriptUrl;
 	script.dataset.websiteId = settings.analyticsSiteId;
 	document.head.append(script);
-}
-
-/** Records `event` with `data`; skipped while the script has not loaded. */
-export function track(event: string, data: Record<string, unknown>): void {
-	try {
-		window.umami?.track(event, data);
-	} catch {
-		// A failing analytics script must never stop what the user is doing.
-	}
 }

@@ -168,9 +168,13 @@ describe('savegame click', () => {
 			expect(run.transfer).toHaveBeenCalledWith(location === 'remote' ? row.info!.key : row, t);
 			const others = Object.entries(transfers).filter(([name]) => name !== called);
 			for (const [, other] of others) expect(other).not.toHaveBeenCalled();
-			// The other rows of that id see the id busy; another id is not.
-			expect(processing.has('savegame1')).toBe(true);
-			expect(processing.has('savegame2')).toBe(false);
+			// Every row of that id shows the spinner and cannot be clicked; another id can.
+			const idle = rowState({ canUpload: true });
+			for (const other of ['local', 'remote', 'both'] as const) {
+				const state = savegameButtonState(other, idle, processing.has('savegame1'));
+				expect(state).toMatchObject({ icon: 'busy', disabled: true });
+			}
+			expect(savegameButtonState('local', idle, processing.has('savegame2')).disabled).toBe(false);
 
 			run.finish();
 			await click;
@@ -210,7 +214,12 @@ describe('mod click', () => {
 		const row = modRow('local');
 		const click = runModAction(row, processing, transfers, t);
 		expect(run.transfer).toHaveBeenCalledWith(row, t);
-		expect(processing.has(modRow('remote', '2.0.0.0').modName)).toBe(true);
+		// The server's other version of the mod is busy too.
+		const otherVersion = modRow('remote', '2.0.0.0');
+		expect(modButtonState('remote', processing.has(otherVersion.modName))).toMatchObject({
+			icon: 'busy',
+			disabled: true
+		});
 		run.finish();
 		await click;
 		expect(processing.size).toBe(0);

@@ -13,7 +13,8 @@ import { startSyncServer } from '../support/sync_server.js';
 import { createTeam, listed, putMod, putSavegame } from '../support/team_mate.js';
 
 const repo = path.resolve(import.meta.dirname, '../../..');
-const en = JSON.parse(fs.readFileSync(path.join(repo, 'web/src/lib/i18n/en.json'), 'utf8'));
+const translations = (code) => JSON.parse(fs.readFileSync(path.join(repo, 'web/src/lib/i18n', `${code}.json`), 'utf8'));
+const en = translations('en');
 const shotsDir = process.env.CROPLINK_E2E_SHOTS ?? path.join(repo, 'build/e2e-screenshots');
 const WAIT = 60_000;
 
@@ -472,6 +473,26 @@ describe('the savegame and mod tables', () => {
         ['1.10.0.0', '1.11.0.0', '1.12.0.0', '1.1.0.0'],
       );
       assert.deepEqual(await pagingButtons(mods), []);
+
+      // Another language reaches both tables at once: headers, texts and money.
+      const de = translations('de');
+      const headers = (table) =>
+        driver.executeScript(
+          `return [...document.querySelectorAll('[data-table="' + arguments[0] + '"] th')].map((th) => th.textContent.trim());`,
+          table,
+        );
+      await clickInView(driver, await driver.findElement(By.id('language-switch-button')));
+      await clickInView(driver, await driver.wait(until.elementLocated(By.css('[data-language="de"]')), WAIT));
+      await driver.wait(async () => (await headers(mods))[0] === de.mod_name, WAIT, 'mod headers in German');
+      assert.deepEqual(await headers(mods), [de.mod_name, de.mod_version, de.mod_description, de.status]);
+      await openTab(driver, de.savegames);
+      assert.deepEqual(
+        await headers(savegames),
+        ['savegame_id', 'savegame_name', 'map', 'mods', 'game_time', 'farms', 'status'].map((key) => de[key]),
+      );
+      rows = await readRows(driver, savegames);
+      assert.equal(rowOf(rows, 'savegame_name', 'Home Farm 1').cells.farms, 'Farm (125.000,00\u00a0€)');
+      assert.equal(rowOf(rows, 'savegame_name', 'Home Farm 1').label, de.download_savegame);
     } finally {
       await app.stop();
     }

@@ -6,9 +6,12 @@ import { PageState } from './pageState.svelte';
 import { clickStart, startDisabled } from './startButton';
 
 vi.mock('svelte-sonner', () => ({ toast: vi.fn() }));
-vi.mock('$lib/sync/shared.sync', () => ({
+vi.mock(import('$lib/sync/shared.sync'), async (importOriginal) => ({
+	...(await importOriginal()),
 	getPlayerStatus: vi.fn(),
-	startGame: vi.fn().mockResolvedValue(undefined)
+	startGame: vi.fn().mockResolvedValue(undefined),
+	// The game-status store starts watching the game when it loads.
+	watchFarmingSimulator: vi.fn().mockResolvedValue(undefined)
 }));
 
 const t = (key: string) => `t:${key}`;

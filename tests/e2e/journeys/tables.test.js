@@ -101,6 +101,7 @@ function writeTeamSettings(home, team, savegameMapping) {
     name: 'Tester',
     lang: 'en',
   };
+  fs.mkdirSync(path.join(home, '.config'), { recursive: true });
   fs.writeFileSync(path.join(home, '.config', 'config.json'), JSON.stringify(settings));
 }
 

@@ -483,7 +483,9 @@ describe('the savegame and mod tables', () => {
           table,
         );
       await clickInView(driver, await driver.findElement(By.id('language-switch-button')));
-      await clickInView(driver, await driver.wait(until.elementLocated(By.css('[data-language="de"]')), WAIT));
+      const german = await driver.wait(until.elementLocated(By.css('[data-language="de"]')), WAIT);
+      await driver.wait(until.elementIsVisible(german), WAIT);
+      await clickInView(driver, german);
       await driver.wait(async () => (await headers(mods))[0] === de.mod_name, WAIT, 'mod headers in German');
       assert.deepEqual(await headers(mods), [de.mod_name, de.mod_version, de.mod_description, de.status]);
       await openTab(driver, de.savegames);

@@ -1,8 +1,8 @@
 #include "savegame_structs/career_savegame.h"
 
-#include "savegame_structs/json_writer.h"
-#include "savegame_structs/record.h"
 #include "savegame_structs/xml_reader.h"
+#include "support/record/record.h"
+#include "support/record/to_json.h"
 
 namespace savegame_structs {
 

@@ -1,7 +1,7 @@
 #include "savegame_structs/farms.h"
 
-#include "savegame_structs/record.h"
 #include "savegame_structs/xml_reader.h"
+#include "support/record/record.h"
 
 namespace savegame_structs {
 

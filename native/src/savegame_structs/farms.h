@@ -2,7 +2,7 @@
 
 #include "common/result/result.h"
 #include "savegame_structs/file_handle.h"
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <cstdint>
 #include <string>

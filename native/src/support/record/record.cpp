@@ -1,4 +1,4 @@
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "savegame_structs/json_writer.h"
+#include "support/record/to_json.h"
 
 #include "common/values/values.h"
 

@@ -10,6 +10,13 @@
 // guided by the record's description. No document tree is built.
 namespace savegame_structs {
 
+// The savegame records are described with the shared record description.
+using support::record::field;
+using support::record::FieldInfo;
+using support::record::FieldType;
+using support::record::record_info;
+using support::record::RecordInfo;
+
 // read_record
 //
 // Reads the document's root element from `file` as a record described by

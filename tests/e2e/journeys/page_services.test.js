@@ -38,6 +38,25 @@ describe('page services', () => {
     }
   };
 
+  test('the page is handed its settings before its scripts run, read-only', async () => {
+    const settings = await app.driver.executeScript(
+      `const handed = window.__CROPLINK_SETTINGS__;
+       try { window.__CROPLINK_SETTINGS__ = { syncServerUrl: 'http://evil.example' }; } catch {}
+       try { handed.syncServerUrl = 'http://evil.example'; } catch {}
+       return window.__CROPLINK_SETTINGS__;`,
+    );
+    assert.deepEqual(settings, {
+      syncServerUrl: server.url,
+      analyticsScriptUrl: '',
+      analyticsSiteId: '',
+      donationUrl: '',
+    });
+    const scripts = await app.driver.executeScript(
+      `return [...document.scripts].filter((s) => s.src.includes('umami') || s.dataset.websiteId).length;`,
+    );
+    assert.equal(scripts, 0, 'no analytics script without an address');
+  });
+
   test('the page reaches the sync server with multipart bodies', async () => {
     const reply = await app.driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -45,19 +64,19 @@ describe('page services', () => {
        form.append('teamId', 'Window Farm');
        form.append('inviteCode', '');
        form.append('isCreate', 'true');
-       fetch(arguments[0] + '/', { method: 'POST', body: form })
+       const base = window.__CROPLINK_SETTINGS__.syncServerUrl;
+       fetch(base + '/', { method: 'POST', body: form })
          .then((r) => r.json())
          .then(async (team) => {
            const upload = new FormData();
            upload.append('file', new Blob([new Uint8Array([80, 75, 5, 6])]), 'blob');
            upload.append('savegameInfo', JSON.stringify({ id: 'savegame1', mods: 0 }));
            const headers = { teamId: 'Window Farm', inviteCode: team.inviteCode };
-           const put = await fetch(arguments[0] + '/Window Farm/savegames/savegame1.zip',
+           const put = await fetch(base + '/Window Farm/savegames/savegame1.zip',
              { method: 'PUT', headers, body: upload });
-           const list = await fetch(arguments[0] + '/', { headers });
+           const list = await fetch(base + '/', { headers });
            done({ team: team.status, put: await put.json(), list: await list.json() });
          }, (error) => done({ error: String(error) }));`,
-      server.url,
     );
     assert.equal(reply.team, 'success', JSON.stringify(reply));
     assert.deepEqual(reply.put, { status: 'success', path: 'Window Farm/savegames/savegame1.zip' });

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 
-namespace support::crash {
+namespace crash_report {
 
 std::string demangle(const char* symbol) {
     int status = 0;
@@ -13,4 +13,4 @@ std::string demangle(const char* symbol) {
     return out;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -2,11 +2,11 @@
 
 #include <string>
 
-namespace support::crash {
+namespace crash_report {
 
 // demangle
 //
 // The readable form of a C++ symbol or type name (unchanged when it has none).
 std::string demangle(const char* symbol);
 
-} // namespace support::crash
+} // namespace crash_report

@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-namespace support::crash {
+namespace crash_report {
 
 Json current_stacktrace(int skip) {
     void* addresses[128];
@@ -33,4 +33,4 @@ Json current_stacktrace(int skip) {
     return {{"frames", std::move(frames)}};
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -3,7 +3,7 @@
 #include "crash_report/demangle.h"
 #include "crash_report/envelope.h"
 
-namespace support::crash {
+namespace crash_report {
 
 // current_stacktrace
 //
@@ -11,4 +11,4 @@ namespace support::crash {
 // oldest first), leaving out the `skip` innermost frames.
 Json current_stacktrace(int skip);
 
-} // namespace support::crash
+} // namespace crash_report

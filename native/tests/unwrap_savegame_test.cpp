@@ -158,6 +158,24 @@ TEST(UnwrapAndSaveSavegame, ReplacesFilesOfTheSameNameAndKeepsTheOthers) {
               (Tree{{"careerSavegame.xml", text_bytes("new")}, {"mine.xml", text_bytes("keep")}}));
 }
 
+// Two files on Linux, one on Windows: there the later entry is what stays,
+// and the earlier one's long write must not run into it.
+TEST(UnwrapAndSaveSavegame, NamesThatDifferOnlyInCaseAreWhatTheFileSystemMakesOfThem) {
+    Slot s;
+    Bytes earlier = random_bytes(4 << 20, 3);
+    auto [answer, log] = s.unwrap(
+        archive_of({{"farms.xml", earlier}, {"FARMS.xml", text_bytes("later")}}, s.home.path()));
+    EXPECT_EQ(answer, true) << log;
+#ifdef _WIN32
+    Tree expected{{"FARMS.xml", text_bytes("later")}};
+#else
+    Tree expected{{"farms.xml", earlier}, {"FARMS.xml", text_bytes("later")}};
+#endif
+    auto unpacked = read_tree(s.folder);
+    EXPECT_TRUE(unpacked == expected) << unpacked.size() << " files, farms.xml holding "
+                                      << unpacked.begin()->second.size() << " bytes";
+}
+
 TEST(UnwrapAndSaveSavegame, AnEmptyArchiveWritesNothing) {
     Slot s;
     auto [answer, log] = s.unwrap(archive_of({}, s.home.path()));

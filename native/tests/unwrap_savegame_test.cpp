@@ -91,7 +91,8 @@ struct Slot {
 const Tree savegame_tree = sample_savegame();
 
 TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
-    SKIP_ON_WINDOWS("read_files_as_zip crashes in the Windows build; not yet found why");
+    SKIP_ON_WINDOWS("read_files_as_zip crashes on a worker thread in the Windows build; not yet "
+                    "found why");
     Slot s;
     write_tree(s.game / "savegame1", savegame_tree);
     fs::create_directories(s.home.app_local_data());

@@ -1,3 +1,10 @@
+# Settings of a cross-build that must follow project(): the toolchain file
+# comes before the platform's own defaults, which would override them.
+
+# Static archives only: a DLL's import library (the mingw zlib ships both)
+# would load another zlib at run time, here Wine's own.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
 # Header-only libraries taken from the build machine for a cross-build: only
 # their own folder is copied in, so no other host header can be picked up.
 find_path(CROPLINK_HOST_NLOHMANN_JSON nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)

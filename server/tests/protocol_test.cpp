@@ -21,6 +21,11 @@ class Protocol : public LiveServer {
     }
 };
 
+// Shown as it stands by the join form, which has no text of its own for it.
+constexpr const char* kInvalidName =
+    "The team name may use only ASCII letters, digits, blanks and punctuation other than "
+    "/ \\ % ? #, and may not start or end with a blank";
+
 struct TeamFormCase {
     const char* label;
     std::vector<std::pair<std::string, std::string>> fields;
@@ -54,18 +59,13 @@ TEST_F(Protocol, TeamFormAnswersEachReason) {
          {{"teamId", ""}, {"inviteCode", ""}, {"isCreate", "true"}},
          "error",
          "no_team_id"},
-        {"slash in name",
-         {{"teamId", "a/b/c"}, {"isCreate", "true"}},
+        {"slash in name", {{"teamId", "a/b/c"}, {"isCreate", "true"}}, "error", kInvalidName},
+        {"blank at end", {{"teamId", "Farm "}, {"isCreate", "true"}}, "error", kInvalidName},
+        {"percent in name", {{"teamId", "ab%41"}, {"isCreate", "true"}}, "error", kInvalidName},
+        {"letters beyond ASCII",
+         {{"teamId", "Bauernhöfe"}, {"isCreate", "true"}},
          "error",
-         "teamid_not_available"},
-        {"blank at end",
-         {{"teamId", "Farm "}, {"isCreate", "true"}},
-         "error",
-         "teamid_not_available"},
-        {"percent in name",
-         {{"teamId", "ab%41"}, {"isCreate", "true"}},
-         "error",
-         "teamid_not_available"},
+         kInvalidName},
         {"join", {{"teamId", "Farmers"}, {"inviteCode", farmers.code}}, "success", nullptr},
         {"join chosen code", {{"teamId", "Chosen"}, {"inviteCode", "secret"}}, "success", nullptr},
         {"join wrong code",

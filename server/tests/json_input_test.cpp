@@ -12,6 +12,14 @@ std::string arrays(size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
+std::string objects(size_t depth) {
+    std::string text = "1";
+    for (size_t i = 0; i < depth; ++i) {
+        text = R"({"a":)" + text + "}";
+    }
+    return text;
+}
+
 struct JsonInputCase {
     const char* label;
     std::string text;
@@ -22,8 +30,8 @@ TEST(JsonInput, NestingIsBoundedBeforeParsing) {
     const JsonInputCase cases[] = {
         {"at the limit", arrays(kMaxJsonDepth), std::nullopt},
         {"one past the limit", arrays(kMaxJsonDepth + 1), JsonRefusal::TooDeep},
-        {"objects count too", std::string(kMaxJsonDepth, '{') + std::string(kMaxJsonDepth, '}'),
-         std::nullopt},
+        {"objects at the limit", objects(kMaxJsonDepth), std::nullopt},
+        {"objects past the limit", objects(kMaxJsonDepth + 1), JsonRefusal::TooDeep},
         {"mixed past the limit", R"({"a":)" + arrays(kMaxJsonDepth) + "}", JsonRefusal::TooDeep},
         {"deep and unclosed", std::string(100000, '['), JsonRefusal::TooDeep},
         {"brackets in strings", R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[[["})",

@@ -5,8 +5,8 @@
 // page to native and native to page. "bridge" is the app's shell (scheme
 // handler, IPC bridge, fs plugin); "bare" is a plain WebKitGTK web view whose
 // scheme handler only serves the same page and a same-size resource.
-#include "lib/app_context.h"
-#include "lib/commands.h"
+#include "commands/app_commands.h"
+#include "desktop/app_context.h"
 #include "shell/gtk/gtk_app.h"
 #include "shell/plugins/builtin.h"
 

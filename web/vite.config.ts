@@ -8,6 +8,7 @@ export default defineConfig({
 	server: { port: 1420, strictPort: true },
 	test: {
 		environment: 'jsdom',
-		include: ['src/**/*.test.ts']
+		include: ['src/**/*.test.ts'],
+		setupFiles: ['src/lib/testing/fetch_bodies.ts']
 	}
 });

@@ -1,4 +1,4 @@
-#include "lib/start_app.h"
+#include "desktop/start_app.h"
 
 int main(int argc, char** argv) {
     lib::start_app({argv, argv + argc});

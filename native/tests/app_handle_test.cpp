@@ -1,7 +1,7 @@
 #include "app/app_handle.h"
 #include "app/report.h"
-#include "support/crash/capture.h"
-#include "support/temp_home.h"
+#include "crash_report/capture.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "crash_report/client.h"
 #include "shell/plugins/sentry.h"
-#include "support/crash/client.h"
-#include "support/envelope_sink.h"
+#include "testing/envelope_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/crash/socket_name.h"
-#include "support/envelope_sink.h"
-#include "support/run_tool.h"
+#include "crash_report/socket_name.h"
+#include "testing/envelope_sink.h"
+#include "testing/run_tool.h"
 
 #include <csignal>
 #include <cstring>

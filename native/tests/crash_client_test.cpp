@@ -1,10 +1,10 @@
 #include "app/report.h"
-#include "support/crash/client.h"
-#include "support/crash/envelope.h"
-#include "support/crash/fatal.h"
-#include "support/crash/reporting.h"
-#include "support/envelope_sink.h"
-#include "support/log/log.h"
+#include "common/log/log.h"
+#include "crash_report/client.h"
+#include "crash_report/envelope.h"
+#include "crash_report/fatal.h"
+#include "crash_report/reporting.h"
+#include "testing/envelope_sink.h"
 
 #include <filesystem>
 #include <fstream>

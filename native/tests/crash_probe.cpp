@@ -9,9 +9,9 @@
 //   idle       starts native crash capture and waits to be killed
 //
 // Started with the dump-server argument, it is its own dump server.
-#include "lib/fatal.h"
-#include "support/crash/fatal.h"
-#include "support/crash/reporting.h"
+#include "crash_report/fatal.h"
+#include "crash_report/reporting.h"
+#include "desktop/fatal.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "lib/commands.h"
-#include "lib/dispatcher.h"
-#include "lib/release.h"
-#include "support/crash/capture.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "commands/app_commands.h"
+#include "crash_report/capture.h"
+#include "desktop/release.h"
+#include "dispatch/dispatcher.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <fstream>
 #include <future>

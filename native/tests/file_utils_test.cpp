@@ -1,5 +1,5 @@
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

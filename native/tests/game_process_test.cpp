@@ -1,9 +1,9 @@
-#include "lib/game_process.h"
-#include "support/crash/capture.h"
-#include "support/eventually.h"
-#include "support/fake_game.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "crash_report/capture.h"
+#include "game/game_process.h"
+#include "testing/eventually.h"
+#include "testing/fake_game.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <fstream>
 #include <future>

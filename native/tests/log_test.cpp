@@ -1,5 +1,5 @@
-#include "support/log/log.h"
-#include "support/temp_home.h"
+#include "common/log/log.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/run_tool.h"
-#include "support/temp_home.h"
 #include "support/zip/zip.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <chrono>
 #include <fstream>

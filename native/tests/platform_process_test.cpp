@@ -1,9 +1,9 @@
 #include "platform/process.h"
 #include "platform/tasklist_output.h"
 #include "platform/windows_command_line.h"
-#include "support/eventually.h"
-#include "support/fake_game.h"
-#include "support/temp_home.h"
+#include "testing/eventually.h"
+#include "testing/fake_game.h"
+#include "testing/temp_home.h"
 
 #include <cerrno>
 #include <fstream>

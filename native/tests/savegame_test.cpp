@@ -1,9 +1,9 @@
 #include "app/report.h"
+#include "common/log/log.h"
+#include "crash_report/capture.h"
 #include "savegame/parse_local_savegame_data.h"
-#include "support/crash/capture.h"
-#include "support/log/log.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

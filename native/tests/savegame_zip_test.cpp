@@ -1,8 +1,9 @@
-#include "file_utils/savegame_zip.h"
-#include "support/files.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "file_utils/read_files_as_zip.h"
 #include "support/zip/zip.h"
+#include "testing/file_size_limit.h"
+#include "testing/files.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -160,6 +161,76 @@ TEST(ReadFilesAsZip, AnswersNullWithTheFailureLogged) {
         EXPECT_FALSE(fs::exists(s.home.path() / "savegame1.zip")) << c.label;
         EXPECT_FALSE(fs::exists(s.home.path() / ".local/share/savegame1.zip")) << c.label;
     }
+}
+
+// Names of the files in the app's folder: a failed packing must leave neither
+// the archive nor a temporary file there.
+std::set<std::string> app_folder_names(const Savegames& s) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(s.home.app_local_data())) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(ReadFilesAsZip, AFailedPackingAnswersNullAndLeavesNoArchive) {
+    struct Case {
+        std::string label;
+        std::function<void(Savegames&)> arrange;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        // Reading our own process memory at offset 0 fails with an I/O error,
+        // also as root, where permissions would not stop the read.
+        {"a file that cannot be read",
+         [](Savegames& s) { fs::create_symlink("/proc/self/mem", s.folder / "vehicles.xml"); },
+         "Error creating zip archive: cannot read "},
+        // A proc file claims size 0 and holds more: it looks rewritten at every read.
+        {"a file that keeps changing",
+         [](Savegames& s) { fs::create_symlink("/proc/self/status", s.folder / "farms.xml"); },
+         "Error creating zip archive: cannot read "},
+        {"a source that is no folder",
+         [](Savegames& s) {
+             fs::remove_all(s.folder);
+             write_tree(s.game, {{"savegame1", {1, 2, 3}}});
+         },
+         "Error creating zip archive: cannot walk "},
+    };
+    for (const auto& c : cases) {
+        Savegames s;
+        write_tree(s.folder, {{"careerSavegame.xml", text_bytes("<careerSavegame/>")}});
+        ASSERT_TRUE(s.pack().first.is_string()) << c.label; // an earlier, good packing
+        c.arrange(s);
+        auto [answer, log] = s.pack();
+        EXPECT_TRUE(answer.is_null()) << c.label << "\n" << log;
+        EXPECT_NE(log.find("[ERROR] " + c.logged), std::string::npos) << c.label << "\n" << log;
+        EXPECT_EQ(app_folder_names(s), std::set<std::string>{}) << c.label;
+    }
+}
+
+TEST(ReadFilesAsZip, AFullDiskLeavesNoHalfWrittenArchive) {
+    Savegames s;
+    const Bytes noise = random_bytes(4 << 20, 7); // does not compress below the limit
+    write_tree(s.folder,
+               {{"careerSavegame.xml", text_bytes("<careerSavegame/>")}, {"terrain.grle", noise}});
+    std::pair<app::Json, std::string> packed;
+    {
+        FileSizeLimit disk_full(1 << 20);
+        packed = s.pack();
+    }
+    EXPECT_TRUE(packed.first.is_null()) << packed.second;
+    EXPECT_EQ(app_folder_names(s), std::set<std::string>{});
+}
+
+TEST(ReadFilesAsZip, TemporariesOfAKilledPackingAreRemovedByTheNext) {
+    Savegames s;
+    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("<careerSavegame/>")}});
+    write_tree(s.home.app_local_data(), {{"savegame1.zip.tmp-123456", {1}},
+                                         {"savegame2.zip.tmp-99", {2}},
+                                         {"savegame1.zip.tmp-notours", {3}}});
+    ASSERT_TRUE(s.pack().first.is_string());
+    EXPECT_EQ(app_folder_names(s), (std::set<std::string>{"savegame1.zip", "savegame2.zip.tmp-99",
+                                                          "savegame1.zip.tmp-notours"}));
 }
 
 TEST(ReadFilesAsZip, UnresolvedPathIsWordedDifferentlyInTheLog) {

@@ -1,10 +1,10 @@
 // The GTK backend in a real WebKit web view (run under Xvfb): a page of the
 // app's origin calls through the bridge, gets bytes back and receives events.
-#include "lib/commands.h"
+#include "commands/app_commands.h"
 #include "shell/gtk/gtk_app.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
-#include "support/temp_home.h"
+#include "testing/temp_home.h"
 
 #include <appconfig/window.h>
 #include <gtest/gtest.h>

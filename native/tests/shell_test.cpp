@@ -1,4 +1,4 @@
-#include "lib/commands.h"
+#include "commands/app_commands.h"
 #include "shell/events.h"
 #include "shell/fs_scope.h"
 #include "shell/ipc.h"
@@ -6,8 +6,12 @@
 #include "shell/permissions.h"
 #include "shell/plugins/builtin.h"
 #include "shell/single_instance.h"
-#include "support/fake_shell.h"
-#include "support/temp_home.h"
+#include "testing/fake_shell.h"
+#include "testing/file_size_limit.h"
+#include "testing/release_key.h"
+#include "testing/temp_home.h"
+#include "testing/update_server.h"
+#include "updater/package.h"
 
 #include <appconfig/permissions.h>
 #include <condition_variable>
@@ -228,6 +232,26 @@ TEST(FsPlugin, BytesTravelRawBothWaysAndJsonArraysStillWork) {
                                                       R"(","data":[0,256]})");
     EXPECT_EQ(bad.status, 400);
     EXPECT_FALSE(fs::exists(home.documents() / "bad.bin"));
+}
+
+TEST(FsPlugin, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    TempHome home;
+    const fs::path mods = home.documents() / "My Games" / "FarmingSimulator2025" / "mods";
+    fs::create_directories(mods);
+    std::ofstream(mods / "FS25_tractor.zip") << "the mod that was there";
+    Shell shell;
+    std::string args = "%7B%22path%22%3A%22My%20Games%2FFarmingSimulator2025%2Fmods%2FFS25_"
+                       "tractor.zip%22%2C%22options%22%3A%7B%22baseDir%22%3A%22Document%22%7D%7D";
+    shell::IpcResponse written;
+    {
+        FileSizeLimit disk_full(1 << 20);
+        written = shell.post_bytes("plugin:fs|write_file", "data", args, Bytes(3 << 20, 7));
+    }
+    EXPECT_EQ(written.status, 400) << text_of(written.body);
+    EXPECT_TRUE(text_of(written.body).starts_with("failed to write file")) << text_of(written.body);
+    std::ifstream old(mods / "FS25_tractor.zip");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the mod that was there");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mods), fs::directory_iterator()), 1);
 }
 
 TEST(FsPlugin, EveryOperationKeepsToTheThreeTrees) {
@@ -484,6 +508,100 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndTheLockPassesOn) 
     auto next = shell::SingleInstance::acquire(home.path(), "croplink-test");
     ASSERT_TRUE(next);
     EXPECT_TRUE((*next)->is_first()) << "the lock is free once the first instance is gone";
+}
+
+// The payloads of the events named `name` in the dispatch scripts a window got.
+std::vector<Json> payloads_of(const FakeWindow& window, const std::string& name) {
+    std::vector<Json> payloads;
+    const std::string start = "dispatch(";
+    for (const auto& script : window.scripts) {
+        auto from = script.find(start) + start.size();
+        Json batch = Json::parse(script.substr(from, script.rfind(");") - from));
+        for (const auto& event : batch) {
+            if (event["event"] == name) {
+                payloads.push_back(event["payload"]);
+            }
+        }
+    }
+    return payloads;
+}
+
+TEST(UpdaterPlugin, ChecksDownloadsWithProgressEventsAndInstallsByRid) {
+    TempHome home;
+    Shell shell;
+    UpdateServer server;
+    ReleaseKey key(home.path() / "keys", "release");
+    fs::path program = home.path() / "app" / "croplink-25";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\necho old\n";
+    fs::path built = home.path() / "croplink-25";
+    std::ofstream(built) << "#!/bin/sh\necho new\n" << std::string(100000, '#');
+    fs::path package = home.path() / "croplink-25.zip";
+    ASSERT_TRUE(updater::write_package(built, package));
+    std::ifstream in(package, std::ios::binary);
+    server.put("/croplink-25.zip", std::string(std::istreambuf_iterator<char>(in), {}));
+    server.put(
+        "/latest.json",
+        Json{{"version", "0.6.0"},
+             {"notes", "New things"},
+             {"pub_date", "2026-12-30T10:00:00Z"},
+             {"platforms",
+              {{"linux-x86_64",
+                {{"url", server.url("/croplink-25.zip")}, {"signature", key.sign(package)}}}}}}
+            .dump());
+    updater::Settings settings;
+    settings.endpoint = server.url("/latest.json");
+    settings.public_key = key.setting();
+    settings.current_version = updater::parse_version("0.5.5").value();
+    settings.target = "linux-x86_64";
+    settings.executable = program;
+    settings.transport.allow_loopback_http = true;
+    shell::add_updater_plugin(shell.plugins, shell.context, settings);
+
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "nothing to install before a check";
+    auto checked = shell.post("plugin:updater|check", "{}");
+    ASSERT_EQ(checked.status, 200) << text_of(checked.body);
+    EXPECT_EQ(Json::parse(text_of(checked.body)), (Json{{"rid", 1},
+                                                        {"currentVersion", "0.5.5"},
+                                                        {"version", "0.6.0"},
+                                                        {"date", "2026-12-30T10:00:00Z"},
+                                                        {"body", "New things"}}));
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "nothing to install before the download";
+
+    auto downloaded =
+        shell.post("plugin:updater|download", R"({"rid":1,"onEvent":"updater-download-1"})");
+    ASSERT_EQ(downloaded.status, 200) << text_of(downloaded.body);
+    shell.application.run_queued();
+    auto events = payloads_of(shell.main, "updater-download-1");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(),
+              (Json{{"event", "Started"}, {"data", {{"contentLength", fs::file_size(package)}}}}));
+    EXPECT_EQ(events.back(), (Json{{"event", "Finished"}}));
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i]["event"], "Progress");
+        received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(received, fs::file_size(package));
+
+    auto installed = shell.post("plugin:updater|install", R"({"rid":1})");
+    ASSERT_EQ(installed.status, 200) << text_of(installed.body);
+    std::ifstream now(program);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}).substr(0, 21),
+              "#!/bin/sh\necho new\n##");
+    EXPECT_EQ(shell.post("plugin:updater|install", R"({"rid":1})").status, 400)
+        << "a package installs once";
+    EXPECT_EQ(shell.post("plugin:updater|download", R"({"rid":7})").status, 400);
+    EXPECT_EQ(shell.post("plugin:updater|download", R"({"rid":"1"})").status, 400);
+
+    server.put("/latest.json", Json{{"version", "0.5.5"}, {"platforms", Json::object()}}.dump());
+    EXPECT_EQ(text_of(shell.post("plugin:updater|check", "{}").body), "null");
+    server.put("/latest.json", "no manifest");
+    auto failed = shell.post("plugin:updater|check", "{}");
+    EXPECT_EQ(failed.status, 400);
+    EXPECT_NE(text_of(failed.body).find("invalid update manifest"), std::string::npos);
 }
 
 } // namespace

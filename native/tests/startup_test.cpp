@@ -1,10 +1,10 @@
-#include "lib/context_thread.h"
-#include "lib/second_instance.h"
-#include "lib/tray.h"
-#include "lib/window_event.h"
+#include "desktop/context_thread.h"
+#include "desktop/second_instance.h"
+#include "desktop/tray.h"
+#include "desktop/window_event.h"
 #include "platform/launch_at_login.h"
-#include "support/fake_shell.h"
-#include "support/temp_home.h"
+#include "testing/fake_shell.h"
+#include "testing/temp_home.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

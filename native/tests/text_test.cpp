@@ -1,4 +1,4 @@
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 
 #include <gtest/gtest.h>
 

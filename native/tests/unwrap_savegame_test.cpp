@@ -1,10 +1,10 @@
-#include "file_utils/savegame_zip.h"
-#include "savegame/unwrap_savegame.h"
-#include "support/archive_tools.h"
-#include "support/files.h"
-#include "support/run_tool.h"
-#include "support/temp_home.h"
+#include "file_utils/read_files_as_zip.h"
+#include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
+#include "testing/archive_tools.h"
+#include "testing/files.h"
+#include "testing/run_tool.h"
+#include "testing/temp_home.h"
 
 #include <gtest/gtest.h>
 

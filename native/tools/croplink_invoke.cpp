@@ -3,9 +3,9 @@
 // Runs one call through the app's dispatcher with the folders of the current
 // HOME, prints log lines and events as they happen, then the answer as the last
 // line (compact JSON). A rejection prints "rejected: TEXT" and exits 2.
-#include "lib/commands.h"
-#include "lib/logging.h"
-#include "support/log/log.h"
+#include "app/logging.h"
+#include "commands/app_commands.h"
+#include "common/log/log.h"
 
 #include <cstdio>
 #include <fstream>

@@ -18,6 +18,10 @@ using std::chrono::steady_clock;
 constexpr size_t kBufferSize = 64 << 10;
 // A request line and headers beyond this are no request of the protocol.
 constexpr size_t kMaxHeadBytes = 64 << 10;
+// How long the rest of a refused body is read and thrown away, and the
+// longest pause in it.
+constexpr milliseconds kDiscardTime{5000};
+constexpr milliseconds kDiscardPause{1000};
 
 void numeric_name(const sockaddr_storage& address, socklen_t length, std::string& host, int& port) {
     char name[NI_MAXHOST];
@@ -206,6 +210,21 @@ ssize_t Connection::write(const char* ptr, size_t size) {
         }
         if (!wait(want, steady_clock::now() + timeouts_.idle)) {
             return -1;
+        }
+    }
+}
+
+void Connection::discard_rest() {
+    ::shutdown(fd_, SHUT_WR);
+    Deadline until = steady_clock::now() + kDiscardTime;
+    while (steady_clock::now() < until) {
+        ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+        if (n > 0 || (n < 0 && errno == EINTR)) {
+            continue;
+        }
+        if (n == 0 || errno != EAGAIN ||
+            !wait(POLLIN, std::min(until, steady_clock::now() + kDiscardPause))) {
+            return;
         }
     }
 }

@@ -69,6 +69,14 @@ class Connection : public httplib::Stream {
     void close_after_response() { closing_ = true; }
     bool closing() const { return closing_; }
 
+    // discard_rest
+    //
+    // Ends sending and reads what the client still sends, for a few seconds
+    // at most, before the connection is closed: closing with its upload
+    // unread would reset the connection, and the client would lose the
+    // answer that refused it.
+    void discard_rest();
+
     // send_all
     //
     // Writes `text` whole, or fails.

@@ -134,8 +134,12 @@ void GuardedServer::serve(Connection& connection) {
         bool closed = false;
         bool served = process_request(connection, left == 1, closed,
                                       [&](httplib::Request&) { connection.head_read(); });
+        if (connection.closing()) {
+            connection.discard_rest();
+            return;
+        }
         // A request whose head was refused leaves the rest of it unread.
-        if (!served || closed || !connection.in_body() || connection.closing()) {
+        if (!served || closed || !connection.in_body()) {
             return;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client_address.h"
+#include "common/result/result.h"
 #include "connection.h"
-#include "support/result/result.h"
 
 #include <filesystem>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 #include "replies.h"
 
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 namespace sync_server {
 

@@ -1,6 +1,6 @@
 #include "request_path.h"
 
-#include "support/text/percent.h"
+#include "common/text/percent.h"
 
 namespace sync_server {
 namespace {

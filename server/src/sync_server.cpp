@@ -1,11 +1,11 @@
 #include "sync_server.h"
 
+#include "common/log/log.h"
 #include "folder_blob_store.h"
 #include "guarded_server.h"
 #include "invite_code.h"
 #include "routes.h"
 #include "sqlite_catalog.h"
-#include "support/log/log.h"
 
 #include <csignal>
 #include <httplib.h>

@@ -1,10 +1,12 @@
 // Teams: creating one, joining one, and checking the code on every team request.
 #include "body_reader.h"
+#include "common/log/log.h"
 #include "handlers.h"
 #include "invite_code.h"
 #include "replies.h"
 #include "request_path.h"
-#include "support/log/log.h"
+
+#include <algorithm>
 
 namespace sync_server {
 namespace {
@@ -16,9 +18,9 @@ constexpr size_t kMinLength = 3;
 
 // The join form shows a reason it has no text for as it stands, so these
 // are written for the user.
-constexpr const char* kInvalidName =
-    "The team name may use only ASCII letters, digits, blanks and punctuation other than "
-    "/ \\ % ? #, and may not start or end with a blank";
+constexpr const char* kNonAsciiName =
+    "Team names may use only ASCII characters: letters A to Z without accents, digits, "
+    "blanks and punctuation";
 constexpr const char* kTooManyTeams =
     "Too many teams were created from this address; try again in an hour";
 
@@ -47,7 +49,10 @@ void create_team(Context& ctx, const std::string& team, std::string code, const 
         return;
     }
     if (!is_valid_team_name(team)) {
-        send_error(res, 400, kInvalidName);
+        bool non_ascii =
+            std::any_of(team.begin(), team.end(), [](unsigned char c) { return c >= 0x80; });
+        // Other names it refuses, such as with a slash, keep the reason clients know.
+        send_error(res, non_ascii ? 400 : 409, non_ascii ? kNonAsciiName : "teamid_not_available");
         return;
     }
     auto now = std::chrono::steady_clock::now();

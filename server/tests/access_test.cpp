@@ -1,6 +1,6 @@
 // Who may do what: invite codes on every team request, team isolation, path
 // escapes, CORS, and what the server refuses before reading a body.
-#include "support/team_client.h"
+#include "testing/team_client.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What survives: restarts, a crash in the middle of an upload, and uploads racing for one key.
-#include "support/team_client.h"
+#include "testing/team_client.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

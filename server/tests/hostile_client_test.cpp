@@ -2,8 +2,8 @@
 // past their limits, filling the disk, guessing invite codes, holding
 // connections open.
 #include "sqlite_catalog.h"
-#include "support/raw_socket.h"
-#include "support/team_client.h"
+#include "testing/raw_socket.h"
+#include "testing/team_client.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -229,7 +229,8 @@ TEST(HostileClient, ATeamsArchivesTogetherStayWithinItsQuota) {
         {"a replacement counts without the archive it replaces", "/Farmers/savegames/savegame1.zip",
          700, 200},
         {"a larger mod no longer fits", "/FS25_Example.zip", 301, 413},
-        {"far past the quota", "/FS25_Huge.zip", 5000, 413},
+        // Refused unread: the answer must still reach a client that goes on sending.
+        {"far past the quota", "/FS25_Huge.zip", 16 << 20, 413},
     };
     for (const auto& step : steps) {
         const char* info = std::string(step.path).find("savegames") != std::string::npos

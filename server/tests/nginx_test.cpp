@@ -1,8 +1,8 @@
 // The nginx configuration of the deployment, on loopback with a self-signed
 // certificate, in front of the real server: the protocol's journey through it.
-#include "support/nginx_process.h"
-#include "support/run_tool.h"
-#include "support/team_client.h"
+#include "testing/nginx_process.h"
+#include "testing/run_tool.h"
+#include "testing/team_client.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

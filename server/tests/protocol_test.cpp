@@ -1,5 +1,5 @@
 // The protocol over real HTTP on loopback against the real server executable.
-#include "support/team_client.h"
+#include "testing/team_client.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -22,9 +22,9 @@ class Protocol : public LiveServer {
 };
 
 // Shown as it stands by the join form, which has no text of its own for it.
-constexpr const char* kInvalidName =
-    "The team name may use only ASCII letters, digits, blanks and punctuation other than "
-    "/ \\ % ? #, and may not start or end with a blank";
+constexpr const char* kNonAsciiName =
+    "Team names may use only ASCII characters: letters A to Z without accents, digits, "
+    "blanks and punctuation";
 
 struct TeamFormCase {
     const char* label;
@@ -59,13 +59,22 @@ TEST_F(Protocol, TeamFormAnswersEachReason) {
          {{"teamId", ""}, {"inviteCode", ""}, {"isCreate", "true"}},
          "error",
          "no_team_id"},
-        {"slash in name", {{"teamId", "a/b/c"}, {"isCreate", "true"}}, "error", kInvalidName},
-        {"blank at end", {{"teamId", "Farm "}, {"isCreate", "true"}}, "error", kInvalidName},
-        {"percent in name", {{"teamId", "ab%41"}, {"isCreate", "true"}}, "error", kInvalidName},
+        {"slash in name",
+         {{"teamId", "a/b/c"}, {"isCreate", "true"}},
+         "error",
+         "teamid_not_available"},
+        {"blank at end",
+         {{"teamId", "Farm "}, {"isCreate", "true"}},
+         "error",
+         "teamid_not_available"},
+        {"percent in name",
+         {{"teamId", "ab%41"}, {"isCreate", "true"}},
+         "error",
+         "teamid_not_available"},
         {"letters beyond ASCII",
          {{"teamId", "Bauernhöfe"}, {"isCreate", "true"}},
          "error",
-         kInvalidName},
+         kNonAsciiName},
         {"join", {{"teamId", "Farmers"}, {"inviteCode", farmers.code}}, "success", nullptr},
         {"join chosen code", {{"teamId", "Chosen"}, {"inviteCode", "secret"}}, "success", nullptr},
         {"join wrong code",

@@ -1,5 +1,5 @@
 #include "sqlite_catalog.h"
-#include "support/server_process.h"
+#include "testing/server_process.h"
 
 #include <gtest/gtest.h>
 

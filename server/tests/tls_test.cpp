@@ -1,6 +1,6 @@
 // HTTPS with --cert/--key, through the same routes.
-#include "support/run_tool.h"
-#include "support/server_process.h"
+#include "testing/run_tool.h"
+#include "testing/server_process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/result/result.h"
 #include "platform/known_folders.h"
-#include "support/result/result.h"
 
 #include <nlohmann/json.hpp>
 

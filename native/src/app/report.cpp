@@ -1,8 +1,8 @@
 #include "app/report.h"
 
-#include "support/crash/capture.h"
-#include "support/log/log.h"
-#include "support/text/quoted.h"
+#include "common/log/log.h"
+#include "common/text/quoted.h"
+#include "crash_report/capture.h"
 
 namespace app {
 namespace {

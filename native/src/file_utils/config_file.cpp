@@ -1,9 +1,9 @@
 #include "file_utils/config_file.h"
 
 #include "app/report.h"
+#include "common/log/log.h"
 #include "config/config.h"
 #include "support/files/whole_file.h"
-#include "support/log/log.h"
 
 namespace file_utils {
 namespace {

@@ -1,8 +1,8 @@
 #include "mods/read_file_in_zip.h"
 
 #include "app/report.h"
-#include "support/log/log.h"
-#include "support/text/utf8.h"
+#include "common/log/log.h"
+#include "common/text/utf8.h"
 #include "support/zip/zip.h"
 
 namespace mods {

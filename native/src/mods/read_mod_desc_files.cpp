@@ -1,13 +1,13 @@
 #include "mods/read_mod_desc_files.h"
 
 #include "app/report.h"
-#include "file_utils/xml_to_json_command.h"
+#include "common/log/log.h"
+#include "file_utils/convert_xml_to_json.h"
 #include "mods/mod_cache.h"
 #include "mods/modification_stamp.h"
 #include "mods/read_file_in_zip.h"
 #include "mods/zip_listing.h"
 #include "support/files/path_text.h"
-#include "support/log/log.h"
 
 #include <algorithm>
 #include <unordered_map>

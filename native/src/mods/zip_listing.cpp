@@ -1,9 +1,9 @@
 #include "mods/zip_listing.h"
 
 #include "app/report.h"
+#include "common/log/log.h"
+#include "common/text/utf8.h"
 #include "support/files/path_text.h"
-#include "support/log/log.h"
-#include "support/text/utf8.h"
 
 namespace mods {
 

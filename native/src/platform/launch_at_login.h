@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 // Starting the program when the user logs in (Linux: an XDG autostart entry;
 // Windows: the user's Run key), with no extra arguments.

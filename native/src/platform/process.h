@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,5 +26,11 @@ std::optional<ProcessId> is_process_running(std::string_view image_name);
 // handle to it and not waiting for it. Fails with the system's error text when
 // it cannot be started.
 support::Result<void> start_detached(const std::filesystem::path& executable);
+
+// current_executable
+//
+// The path of the running program's executable file. Read it at start-up: once
+// an update has replaced the file, the running image no longer has a path.
+support::Result<std::filesystem::path> current_executable();
 
 } // namespace platform

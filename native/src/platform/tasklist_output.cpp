@@ -1,6 +1,6 @@
 #include "platform/tasklist_output.h"
 
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 
 #include <string>
 #include <vector>

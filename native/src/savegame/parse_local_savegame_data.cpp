@@ -1,8 +1,8 @@
 #include "savegame/parse_local_savegame_data.h"
 
 #include "app/report.h"
+#include "common/log/log.h"
 #include "savegame_structs/career_savegame.h"
-#include "support/log/log.h"
 
 #include <filesystem>
 #include <optional>

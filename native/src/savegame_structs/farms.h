@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/result/result.h"
 #include "savegame_structs/file_handle.h"
 #include "savegame_structs/record.h"
-#include "support/result/result.h"
 
 #include <cstdint>
 #include <string>

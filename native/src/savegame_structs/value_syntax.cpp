@@ -1,6 +1,6 @@
 #include "savegame_structs/value_syntax.h"
 
-#include "support/text/quoted.h"
+#include "common/text/quoted.h"
 
 #include <charconv>
 #include <cmath>

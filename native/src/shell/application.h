@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/result/result.h"
 #include "shell/tray.h"
 #include "shell/window.h"
-#include "support/result/result.h"
 
 #include <functional>
 #include <optional>

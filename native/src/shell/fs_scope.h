@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_handle.h"
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "shell/ipc.h"
 
+#include "common/text/percent.h"
 #include "shell/permissions.h"
-#include "support/text/percent.h"
 
 #include <appconfig/permissions.h>
 

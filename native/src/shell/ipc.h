@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "shell/plugin_registry.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/result/result.h"
+#include "common/result/result.h"
 
 #include <cstdint>
 #include <functional>

@@ -131,4 +131,13 @@ support::Result<void> start_detached(const std::filesystem::path& executable) {
     return {};
 }
 
+support::Result<std::filesystem::path> current_executable() {
+    std::error_code ec;
+    auto path = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return support::fail("cannot find the program's executable: " + ec.message());
+    }
+    return path;
+}
+
 } // namespace platform

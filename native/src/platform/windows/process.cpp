@@ -160,4 +160,19 @@ support::Result<void> start_detached(const std::filesystem::path& executable) {
     return {};
 }
 
+support::Result<std::filesystem::path> current_executable() {
+    std::wstring path(MAX_PATH, L'\0');
+    while (true) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return support::fail(os_error_text(GetLastError()));
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "shell/gtk/web_window.h"
 
+#include "common/log/log.h"
 #include "shell/gtk/gtk_app.h"
 #include "shell/gtk/origin.h"
 #include "shell/link_rule.h"
-#include "support/log/log.h"
 
 #include <cstring>
 

@@ -1,8 +1,5 @@
 #include "shell/plugins/builtin.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "support/files/whole_file.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -51,33 +48,20 @@ support::Error io_error(std::string_view what, const fs::path& path, std::string
 }
 
 PluginAnswer read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return io_error("open file", path, std::strerror(errno));
+    auto bytes = support::files::read_unchanged(path);
+    if (!bytes) {
+        return io_error("read file", path, bytes.error());
     }
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    if (ec) {
-        return io_error("read file", path, ec.message());
-    }
-    Bytes bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        return io_error("read file", path, "it changed while it was read");
-    }
-    return bytes;
+    return std::move(*bytes);
 }
 
+// A failed or cut write must not destroy the file that was there (a mod the
+// download was replacing): the bytes go to a temporary file that is renamed over it.
 PluginAnswer write_whole_file(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return io_error("open file", path, std::strerror(errno));
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        return io_error("write file", path, std::strerror(errno));
+    auto written = support::files::write_atomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) {
+        return io_error("write file", path, written.error());
     }
     return Json(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "support/log/log.h"
+#include "common/log/log.h"
 
 #include "shell/plugins/builtin.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "crash_report/client.h"
 #include "shell/plugin_registry.h"
-#include "support/crash/client.h"
 
 namespace shell {
 

@@ -1,7 +1,9 @@
 #include "support/files/whole_file.h"
 
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
+#include "support/files/path_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,12 +34,7 @@ bool flush_to_disk(std::FILE* file) {
 #endif
 }
 
-std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
-    std::random_device random;
-    auto name = path.filename();
-    name += ".tmp-" + std::to_string(random()) + std::to_string(random());
-    return path.parent_path() / name;
-}
+constexpr std::string_view temporary_marker = ".tmp-";
 
 std::FILE* open_file(const std::filesystem::path& path, bool for_writing) {
 #ifdef _WIN32
@@ -47,7 +44,93 @@ std::FILE* open_file(const std::filesystem::path& path, bool for_writing) {
 #endif
 }
 
+// What tells a rewritten file from an untouched one.
+struct Stamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const Stamp&) const = default;
+};
+
+Result<Stamp> stamp_of(const std::filesystem::path& path) {
+    std::error_code ec;
+    Stamp stamp{std::filesystem::file_size(path, ec), {}};
+    if (!ec) {
+        stamp.modified = std::filesystem::last_write_time(path, ec);
+    }
+    if (ec) {
+        return fail(ec.message());
+    }
+    return stamp;
+}
+
+// Reads to the end of the file, `expected` bytes or more or fewer.
+Result<void> read_all(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t expected) {
+    bytes.resize(expected + 1); // one byte more sees the end without growing
+    std::size_t n = 0;
+    for (;;) {
+        if (n == bytes.size()) {
+            bytes.resize(n + std::max<std::size_t>(65536, n / 2));
+        }
+        std::size_t got = std::fread(bytes.data() + n, 1, bytes.size() - n, file);
+        n += got;
+        if (got == 0) {
+            break;
+        }
+    }
+    bytes.resize(n);
+    if (std::ferror(file)) {
+        return fail(os_error(errno));
+    }
+    return {};
+}
+
 } // namespace
+
+std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
+    std::random_device random;
+    auto name = path.filename();
+    name += std::string(temporary_marker) + std::to_string(random()) + std::to_string(random());
+    return path.parent_path() / name;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+    const std::string prefix = path_text(path.filename()) + std::string(temporary_marker);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = path_text(it->path().filename());
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    for (int attempt = 0; attempt < max_read_attempts; ++attempt) {
+        auto before = stamp_of(path);
+        if (!before) {
+            return fail(before.error());
+        }
+        std::FILE* file = open_file(path, false);
+        if (file == nullptr) {
+            return fail(os_error(errno));
+        }
+        auto read = read_all(file, bytes, static_cast<std::size_t>(before->size));
+        std::fclose(file);
+        if (!read) {
+            return fail(read.error());
+        }
+        auto after = stamp_of(path);
+        if (after && *after == *before && bytes.size() == before->size) {
+            return bytes;
+        }
+    }
+    return fail("the file kept changing while it was read (" + std::to_string(max_read_attempts) +
+                " tries)");
+}
 
 Result<std::string> read_text(const std::filesystem::path& path) {
     std::FILE* file = open_file(path, false);

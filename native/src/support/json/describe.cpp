@@ -1,6 +1,6 @@
 #include "support/json/describe.h"
 
-#include "support/text/quoted.h"
+#include "common/text/quoted.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "support/xml/references.h"
 
-#include "support/text/utf8.h"
+#include "common/text/utf8.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
 #include "support/zip/names.h"
 
+#include "common/text/utf8.h"
 #include "support/zip/little_endian.h"
 #include "support/zip/zip.h"
-#include "support/text/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,7 @@
 export { invoke, type InvokeArgs } from './invoke';
 export { emit, listen, type BridgeEvent, type EventHandler, type UnlistenFn } from './events';
 export * from './commands';
+export { pageSettings, type PageSettings } from './settings';
 export type * from './records';
 export * as app from './plugins/app';
 export * as autostart from './plugins/autostart';

@@ -32,12 +32,18 @@ function bodyOf(body: unknown): string | Uint8Array {
 	throw new Error(`unexpected body type ${Object.prototype.toString.call(body)}`);
 }
 
-/** Installs a fetch that answers every call with `answer`; returns the calls seen. */
+/**
+ * Installs a fetch that answers every bridge call with `answer`; returns the
+ * calls seen. Requests to other addresses (a sync server the test started)
+ * go out through the real fetch.
+ */
 export function fakeNative(answer: Answer = () => json(null)): RecordedCall[] {
 	const calls: RecordedCall[] = [];
+	const realFetch = globalThis.fetch;
 	vi.stubGlobal(
 		'fetch',
-		vi.fn(async (url: string, init: RequestInit) => {
+		vi.fn(async (url: string, init: RequestInit = {}) => {
+			if (!url.startsWith('/__ipc/')) return realFetch(url, init);
 			const headers = new Headers(init.headers);
 			const body = bodyOf(init.body);
 			const argsHeader = headers.get('X-Croplink-Args');

@@ -1,0 +1,14 @@
+#include "desktop/crash_reporting.h"
+
+#include "desktop/release.h"
+
+namespace lib {
+
+support::crash::Reporting* start_crash_reporting() {
+    // Ended by the exit handlers, so the session ends and the queue drains.
+    static auto reporting = support::crash::start_reporting(
+        CROPLINK_CRASH_REPORT_DSN, crash_report_release(), support::crash::process_arguments());
+    return reporting.get();
+}
+
+} // namespace lib

@@ -1,0 +1,20 @@
+#include "desktop/fatal.h"
+
+#include "crash_report/capture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace lib {
+
+void fatal(std::string_view message) {
+    std::string line = std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    // Reported with its text here; the abort that follows is then not reported again.
+    support::crash::capture_fatal_error(message);
+    std::abort();
+}
+
+} // namespace lib

@@ -1,0 +1,9 @@
+#include "desktop/run_event.h"
+
+namespace lib {
+
+void handle_run_event(const shell::RunEvent&) {
+    // Every exit request goes through as asked; the loop ends with its code.
+}
+
+} // namespace lib

@@ -1,0 +1,162 @@
+#include "desktop/start_app.h"
+
+#include "app/logging.h"
+#include "commands/app_commands.h"
+#include "desktop/app_context.h"
+#include "desktop/context_thread.h"
+#include "desktop/crash_reporting.h"
+#include "desktop/fatal.h"
+#include "desktop/release.h"
+#include "desktop/run_event.h"
+#include "desktop/second_instance.h"
+#include "desktop/tray.h"
+#include "desktop/window_event.h"
+#include "shell/gtk/gtk_app.h"
+#include "shell/ipc.h"
+#include "shell/plugins/builtin.h"
+#include "shell/plugins/sentry.h"
+#include "shell/single_instance.h"
+
+#include <algorithm>
+#include <appconfig/identity.h>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace lib {
+namespace {
+
+// WebKitWebDriver passes this when it starts the app for a test session.
+constexpr std::string_view automation_switch = "--automation";
+
+// One guard per user and app-data folder, so test runs with their own HOME
+// do not meet the user's running app.
+std::string instance_name(const app::AppHandle& app) {
+    std::uint64_t hash = 14695981039346656037ull;
+    if (auto folder = app.base_folder(app::BaseDirectory::AppLocalData)) {
+        for (unsigned char c : folder->string()) {
+            hash = (hash ^ c) * 1099511628211ull;
+        }
+    }
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, "-%u-%016llx", static_cast<unsigned>(getuid()),
+                  static_cast<unsigned long long>(hash));
+    return std::string(appconfig::identifier) + suffix;
+}
+
+std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandle& app,
+                                                             const std::vector<std::string>& args) {
+    auto guard =
+        shell::SingleInstance::acquire(shell::SingleInstance::default_folder(), instance_name(app));
+    if (!guard) {
+        fatal("error while running application: " + guard.error());
+    }
+    if ((*guard)->is_first()) {
+        return std::move(*guard);
+    }
+    char cwd[4096];
+    shell::SecondStart start{args, getcwd(cwd, sizeof cwd) != nullptr ? cwd : ""};
+    if (auto handed = (*guard)->hand_over(start); !handed) {
+        std::fprintf(stderr, "%s\n", handed.error().c_str());
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
+// Runs the program file again, which an update may have replaced meanwhile.
+[[noreturn]] void restart(const std::filesystem::path& executable,
+                          const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(executable.c_str(), argv.data());
+    fatal("failed to restart: cannot start " + executable.string() + " again");
+}
+
+} // namespace
+
+void start_app(std::vector<std::string> args) {
+    support::crash::Reporting* crash_reporting = start_crash_reporting();
+
+    std::optional<AppContext> context;
+    run_on_context_thread([&context]() -> support::Result<void> {
+        auto built = application_context();
+        if (!built) {
+            return support::fail(built.error());
+        }
+        context = std::move(*built);
+        return {};
+    });
+
+    auto guard = guard_single_instance(app::AppHandle(platform::known_folders(), nullptr), args);
+    auto updater_settings = shell::updater_settings();
+    if (!updater_settings) {
+        fatal("error while running application: " + updater_settings.error());
+    }
+    const std::filesystem::path executable = updater_settings->executable;
+
+    const bool automation = std::find(args.begin(), args.end(), automation_switch) != args.end();
+    auto created = shell::gtk::GtkApp::create({automation});
+    if (!created) {
+        fatal("error while running application: " + created.error());
+    }
+    shell::gtk::GtkApp& gtk = **created;
+    shell::EventHub events(gtk);
+    app::AppHandle handle(platform::known_folders(),
+                          [&events](std::string_view name, const app::Json& payload) {
+                              events.emit(name, payload);
+                              return support::Result<void>();
+                          });
+    WorkerPool workers(WorkerPool::default_size());
+    Dispatcher dispatcher(handle, app_commands(), workers);
+    shell::PluginRegistry plugins;
+    shell::PluginContext plugin_context{handle, gtk, events, workers,
+                                        shell::FsScope::of_app(handle)};
+
+    // Registered in the order they are set up.
+    shell::add_autostart_plugin(plugins, plugin_context);
+    gtk.set_window_event_handler(handle_window_event);
+    shell::add_sentry_plugin(plugins, crash_reporting ? &crash_reporting->client() : nullptr);
+    if (auto logging = init_logging(handle); !logging) {
+        fatal("error while running application: " + logging.error());
+    }
+    shell::add_log_plugin(plugins, plugin_context);
+    shell::add_process_plugin(plugins, plugin_context);
+    shell::add_updater_plugin(plugins, plugin_context, std::move(*updater_settings));
+    shell::add_fs_plugin(plugins, plugin_context);
+    shell::add_dialog_plugin(plugins, plugin_context);
+    shell::add_opener_plugin(plugins, plugin_context);
+    shell::add_app_plugin(plugins, plugin_context);
+    shell::add_event_plugin(plugins, plugin_context);
+    shell::add_path_plugin(plugins, plugin_context);
+    shell::add_window_plugin(plugins, plugin_context);
+    shell::IpcBridge bridge(
+        [&dispatcher](Call call) { return dispatcher.dispatch(std::move(call)); }, plugins);
+    gtk.set_ipc(&bridge);
+    gtk.set_assets(context->assets);
+    gtk.set_run_event_handler(handle_run_event);
+    guard->listen([&gtk](shell::SecondStart start) {
+        gtk.run_on_main([&gtk, start = std::move(start)] {
+            handle_second_instance(gtk, start.args, start.cwd);
+        });
+    });
+
+    int code = gtk.run([&gtk, &context] {
+        auto window = gtk.create_window(*context->window, context->default_window_icon);
+        if (!window) {
+            fatal("Failed to setup app: " + window.error());
+        }
+        if (auto tray = setup_tray(gtk, context->default_window_icon); !tray) {
+            fatal("Failed to setup app: " + tray.error());
+        }
+    });
+    guard.reset();
+    if (gtk.restart_requested()) {
+        restart(executable, args);
+    }
+    std::exit(code);
+}
+
+} // namespace lib

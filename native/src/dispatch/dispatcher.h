@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/app_handle.h"
+#include "dispatch/call_args.h"
+#include "dispatch/worker_pool.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace lib {
+
+enum class ArgType { Handle, Text, Bytes };
+
+struct ArgSpec {
+    std::string_view key;
+    ArgType type;
+};
+
+enum class Runs { Synchronously, OnWorkers };
+
+// Args
+//
+// The extracted arguments of one call, by their position in the command's spec.
+class Args {
+  public:
+    explicit Args(std::vector<std::variant<std::monostate, std::string, Bytes>> values)
+        : values_(std::move(values)) {}
+    std::string take_text(std::size_t index) { return std::move(std::get<1>(values_.at(index))); }
+    Bytes take_bytes(std::size_t index) { return std::move(std::get<2>(values_.at(index))); }
+
+  private:
+    std::vector<std::variant<std::monostate, std::string, Bytes>> values_;
+};
+
+// CommandSpec
+//
+// One entry of the command table: the exact name, the argument keys in the
+// order they are read, where it runs, and its body.
+struct CommandSpec {
+    std::string_view name;
+    std::vector<ArgSpec> args;
+    Runs runs;
+    std::function<Json(const app::AppHandle&, Args&)> body;
+};
+
+// Responder
+//
+// Answers one call: a JSON value, or a rejection text. Called exactly once,
+// from the thread the command ran on.
+using Responder = std::function<void(support::Result<Json>)>;
+
+struct Call {
+    std::string name;
+    CallArgs args;
+    Responder respond;
+};
+
+// Dispatcher
+//
+// Matches a call's name against the table, extracts its arguments by key and
+// runs the body: synchronous commands on the caller's thread, the others on
+// the worker pool.
+class Dispatcher {
+  public:
+    Dispatcher(app::AppHandle app, std::vector<CommandSpec> commands, WorkerPool& workers);
+
+    // dispatch
+    //
+    // False when no command has the call's name; the caller then rejects the
+    // call with not_found_text. Otherwise the call is (or will be) answered.
+    bool dispatch(Call call);
+
+    static std::string not_found_text(std::string_view name);
+
+  private:
+    void run(const CommandSpec& spec, Call call) const;
+
+    app::AppHandle app_;
+    std::vector<CommandSpec> commands_;
+    WorkerPool& workers_;
+};
+
+} // namespace lib

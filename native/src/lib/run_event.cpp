@@ -1,9 +1,0 @@
-#include "lib/run_event.h"
-
-namespace lib {
-
-void handle_run_event(const shell::RunEvent&) {
-    // Every exit request goes through as asked; the loop ends with its code.
-}
-
-} // namespace lib

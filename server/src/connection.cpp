@@ -37,14 +37,21 @@ void numeric_name(const sockaddr_storage& address, socklen_t length, std::string
 
 Connection::Connection(int fd, SSL_CTX* tls, const ConnectionTimeouts& timeouts, int stop_fd)
     : fd_(fd), stop_fd_(stop_fd), timeouts_(timeouts), buffer_(kBufferSize) {
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
         numeric_name(peer, length, peer_address_, peer_port_);
     }
     head_deadline_ = steady_clock::now() + timeouts_.head;
+    // A blocking send gives up after the idle time, as every other wait.
+    auto idle_us = std::chrono::duration_cast<std::chrono::microseconds>(timeouts_.idle).count();
+    timeval send_timeout{static_cast<time_t>(idle_us / 1000000),
+                         static_cast<suseconds_t>(idle_us % 1000000)};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
     if (tls != nullptr) {
+        // OpenSSL waits on its own otherwise; plain reads use MSG_DONTWAIT
+        // instead, so that plain writes can block and send large chunks whole.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
         ssl_ = SSL_new(tls);
         if (ssl_ != nullptr) {
             SSL_set_fd(ssl_, fd_);
@@ -155,7 +162,7 @@ bool Connection::fill() {
                 want = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
             }
         } else {
-            n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+            n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
                 return false;
             }
@@ -218,7 +225,7 @@ void Connection::discard_rest() {
     ::shutdown(fd_, SHUT_WR);
     Deadline until = steady_clock::now() + kDiscardTime;
     while (steady_clock::now() < until) {
-        ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+        ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
         if (n > 0 || (n < 0 && errno == EINTR)) {
             continue;
         }

@@ -24,9 +24,10 @@ struct ConnectionTimeouts {
 
 // Connection
 //
-// One accepted client socket as httplib's stream, plain or TLS, non-blocking
-// underneath: every wait polls with the nearest deadline, and also wakes when
-// `stop_fd` (an eventfd) becomes readable as the server stops. Reads while a
+// One accepted client socket as httplib's stream, plain or TLS. Every read
+// polls with the nearest deadline, and also wakes when `stop_fd` (an eventfd)
+// becomes readable as the server stops; a write waits at most the idle time
+// (the socket's send timeout, which httplib sets, or a poll). Reads while a
 // request's head is read are bounded in bytes and by the head deadline, so a
 // client cannot trickle headers forever.
 class Connection : public httplib::Stream {

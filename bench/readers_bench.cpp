@@ -112,7 +112,7 @@ int main() {
         {"settings, savegameMapping entries", 20000, mapping,
          [](const std::string& json) { (void)config::read_config(json); }},
         {"command arguments, keys", 20000, call_keys,
-         [](const std::string& json) { (void)lib::CallArgs::from_json_text(json); }},
+         [](const std::string& json) { (void)dispatch::CallArgs::from_json_text(json); }},
         {"savegame XML, MiB of one attribute", 8, huge_attribute, read_career},
         {"ZIP directory, entries", 20000, many_entries,
          [](const std::string& bytes) {

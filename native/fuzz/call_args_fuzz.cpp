@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto args =
-        lib::CallArgs::from_json_text(std::string_view(reinterpret_cast<const char*>(data), size));
+        dispatch::CallArgs::from_json_text(std::string_view(reinterpret_cast<const char*>(data), size));
     if (args) {
         (void)args->take_text("dir", "unwrap_and_save_savegame");
         (void)args->take_bytes("data", "unwrap_and_save_savegame");

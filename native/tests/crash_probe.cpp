@@ -4,7 +4,7 @@
 //
 //   uncaught   throws an exception nobody catches (client only)
 //   segv       writes to an unmapped page (client only)
-//   fatal      fails an expectation through lib::fatal (client only)
+//   fatal      fails an expectation through desktop::fatal (client only)
 //   dump-segv  starts native crash capture, then writes to an unmapped page
 //   idle       starts native crash capture and waits to be killed
 //
@@ -12,6 +12,7 @@
 #include "crash_report/fatal.h"
 #include "crash_report/reporting.h"
 #include "desktop/fatal.h"
+#include "testing/identity.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* release = "croplink-25@0.5.5";
+const std::string release = test_identity::release();
 
 std::string probe_dsn() {
     const char* dsn = std::getenv("CROPLINK_PROBE_DSN");
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
             throw_from_probe();
         }
         if (mode == "fatal") {
-            lib::fatal("Failed to setup app: no window");
+            desktop::fatal("Failed to setup app: no window");
         }
         write_to_unmapped_page();
         return 0;

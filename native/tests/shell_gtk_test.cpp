@@ -4,6 +4,7 @@
 #include "shell/gtk/gtk_app.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
+#include "testing/identity.h"
 #include "testing/temp_home.h"
 
 #include <appconfig/window.h>
@@ -71,8 +72,8 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     shell::EventHub events(gtk);
     app::AppHandle handle(platform::known_folders(), nullptr);
-    lib::WorkerPool workers(2);
-    lib::Dispatcher dispatcher(handle, lib::app_commands(), workers);
+    dispatch::WorkerPool workers(2);
+    dispatch::Dispatcher dispatcher(handle, commands::app_commands(), workers);
     shell::PluginRegistry plugins;
     shell::PluginContext context{handle, gtk, events, workers, shell::FsScope::of_app(handle)};
     shell::add_fs_plugin(plugins, context);
@@ -80,7 +81,7 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     Json report;
     shell::IpcBridge bridge(
-        [&](lib::Call call) {
+        [&](dispatch::Call call) {
             if (call.name == "emit_two") {
                 events.emit("process-started", nullptr);
                 events.emit("process-running", nullptr);
@@ -120,7 +121,7 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     EXPECT_FALSE(report.contains("error")) << report.dump();
     EXPECT_EQ(report["version"]["status"], 200);
-    EXPECT_EQ(report["version"]["text"], "\"0.5.5\"");
+    EXPECT_EQ(report["version"]["text"], test_identity::version_json());
     EXPECT_EQ(report["version"]["type"], "application/json");
     EXPECT_EQ(report["unknown"]["status"], 400);
     EXPECT_EQ(report["unknown"]["text"], "Command Load_config not found");

@@ -1,4 +1,6 @@
+#include "desktop/app_context.h"
 #include "desktop/context_thread.h"
+#include "desktop/page_settings.h"
 #include "desktop/second_instance.h"
 #include "desktop/tray.h"
 #include "desktop/window_event.h"
@@ -8,6 +10,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <pthread.h>
 
 namespace {
@@ -35,7 +38,7 @@ TEST(WindowRule, OnlyAVisibleWindowMovedBeyondBothStrictLimitsIsHidden) {
     for (const auto& c : cases) {
         FakeWindow window("main", c.visible);
         testing::internal::CaptureStdout();
-        lib::handle_window_event(window, moved(c.x, c.y));
+        desktop::handle_window_event(window, moved(c.x, c.y));
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(window.visible, c.visible && !c.hidden_after) << c.x << "," << c.y;
         EXPECT_EQ(window.calls,
@@ -50,7 +53,7 @@ TEST(WindowRule, OnlyAVisibleWindowMovedBeyondBothStrictLimitsIsHidden) {
 TEST(WindowRule, OtherEventsArePrintedAndChangeNothing) {
     FakeWindow window("main");
     testing::internal::CaptureStdout();
-    lib::handle_window_event(window, {shell::WindowEventKind::Focused, {}, {}, true});
+    desktop::handle_window_event(window, {shell::WindowEventKind::Focused, {}, {}, true});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event: Focused(true)\n");
     EXPECT_TRUE(window.calls.empty());
 }
@@ -74,50 +77,50 @@ TEST(TrayRule, OnlyTheReleaseOfALeftClickBringsTheWindowBack) {
     for (const auto& c : cases) {
         FakeApplication app;
         FakeWindow& window = app.add_window("main", false);
-        lib::handle_tray_icon_event(app, {c.kind, c.button, c.state});
+        desktop::handle_tray_icon_event(app, {c.kind, c.button, c.state});
         const std::vector<std::string> restored{"show", "unminimize", "set_focus"};
         EXPECT_EQ(window.calls, c.restores ? restored : std::vector<std::string>{});
         EXPECT_EQ(window.visible, c.restores);
     }
     FakeApplication no_window;
-    lib::handle_tray_icon_event(no_window,
-                                {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
+    desktop::handle_tray_icon_event(no_window,
+                                    {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
 }
 
 TEST(TrayRule, QuitRequestsExitCode666AndOtherItemsNothing) {
     FakeApplication app;
-    lib::handle_tray_menu_event(app, "show");
-    lib::handle_tray_menu_event(app, "Quit");
+    desktop::handle_tray_menu_event(app, "show");
+    desktop::handle_tray_menu_event(app, "Quit");
     EXPECT_TRUE(app.exit_requests.empty());
-    lib::handle_tray_menu_event(app, "quit");
+    desktop::handle_tray_menu_event(app, "quit");
     EXPECT_EQ(app.exit_requests, (std::vector<std::optional<int>>{666}));
 }
 
 TEST(TrayRule, SetupNeedsTheDefaultIcon) {
     FakeApplication app;
-    auto missing = lib::setup_tray(app, std::nullopt);
+    auto missing = desktop::setup_tray(app, std::nullopt);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("error encountered during setup hook: "));
-    EXPECT_TRUE(lib::setup_tray(app, shell::Icon{1, 1, {0, 0, 0, 0}}));
+    EXPECT_TRUE(desktop::setup_tray(app, shell::Icon{1, 1, {0, 0, 0, 0}}));
 }
 
 TEST(SecondInstance, FocusesTheMainWindowWithoutShowingIt) {
     FakeApplication app;
     FakeWindow& window = app.add_window("main", false);
-    lib::handle_second_instance(app, {"croplink-25"}, "/");
+    desktop::handle_second_instance(app, {"croplink-25"}, "/");
     EXPECT_EQ(window.calls, std::vector<std::string>{"set_focus"});
     EXPECT_FALSE(window.visible);
 }
 
 TEST(SecondInstanceDeathTest, WithoutTheMainWindowItIsFatal) {
     FakeApplication app;
-    EXPECT_DEATH(lib::handle_second_instance(app, {}, ""), "no main window");
+    EXPECT_DEATH(desktop::handle_second_instance(app, {}, ""), "no main window");
 }
 
 TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
     std::size_t stack = 0;
     char name[16] = {};
-    lib::run_on_context_thread([&]() -> support::Result<void> {
+    desktop::run_on_context_thread([&]() -> support::Result<void> {
         pthread_attr_t attributes;
         pthread_getattr_np(pthread_self(), &attributes);
         pthread_attr_getstacksize(&attributes, &stack);
@@ -125,12 +128,12 @@ TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
         pthread_getname_np(pthread_self(), name, sizeof name);
         return {};
     });
-    EXPECT_GE(stack, lib::context_stack_size);
+    EXPECT_GE(stack, desktop::context_stack_size);
     EXPECT_STREQ(name, "gen-app-context");
 }
 
 TEST(ContextThreadDeathTest, AFailedBuildExitsWith101) {
-    EXPECT_EXIT(lib::run_on_context_thread(
+    EXPECT_EXIT(desktop::run_on_context_thread(
                     []() -> support::Result<void> { return support::fail("bad version"); }),
                 testing::ExitedWithCode(101), "failed to create the generated application context");
 }
@@ -149,6 +152,92 @@ TEST(LaunchAtLogin, EnableWritesAnAutostartEntryAndDisableRemovesIt) {
     ASSERT_TRUE(platform::disable_launch_at_login());
     EXPECT_FALSE(platform::launch_at_login_enabled());
     EXPECT_TRUE(platform::disable_launch_at_login()) << "disabling twice is fine";
+}
+
+// The settings object of the page's settings script, as the page reads it.
+nlohmann::json handed_settings(const std::string& script) {
+    const std::string start = "Object.freeze(";
+    auto begin = script.find(start);
+    auto end = script.rfind("), writable: false");
+    if (begin == std::string::npos || end == std::string::npos) {
+        return nullptr;
+    }
+    begin += start.size();
+    return nlohmann::json::parse(script.substr(begin, end - begin), nullptr, false);
+}
+
+class PageSettings : public testing::Test {
+  protected:
+    static constexpr const char* names[] = {"CROPLINK_SYNC_SERVER_URL",
+                                            "CROPLINK_ANALYTICS_SCRIPT_URL",
+                                            "CROPLINK_ANALYTICS_SITE_ID", "CROPLINK_DONATION_URL"};
+    void SetUp() override {
+        for (const char* name : names) {
+            unsetenv(name);
+        }
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(PageSettings, BuildSettingsUnlessTheEnvironmentSaysOtherwise) {
+    const nlohmann::json defaults = {{"syncServerUrl", "http://127.0.0.1:8787"},
+                                     {"analyticsScriptUrl", ""},
+                                     {"analyticsSiteId", ""},
+                                     {"donationUrl", ""}};
+    auto with = [&](const nlohmann::json& changes) {
+        nlohmann::json settings = defaults;
+        settings.update(changes);
+        return settings;
+    };
+    const char* sneaky = "https://x.example/\"');</script><script>alert(1)//";
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> env;
+        nlohmann::json expected;
+    } cases[] = {
+        {"build defaults", {}, defaults},
+        {"every override",
+         {{"CROPLINK_SYNC_SERVER_URL", "http://127.0.0.1:41234"},
+          {"CROPLINK_ANALYTICS_SCRIPT_URL", "https://stats.example.org/script.js"},
+          {"CROPLINK_ANALYTICS_SITE_ID", "4e1d2c8a-0b7f-4f4e-9a53-2d8f0c6b1a11"},
+          {"CROPLINK_DONATION_URL", "https://ko-fi.com/croplink"}},
+         {{"syncServerUrl", "http://127.0.0.1:41234"},
+          {"analyticsScriptUrl", "https://stats.example.org/script.js"},
+          {"analyticsSiteId", "4e1d2c8a-0b7f-4f4e-9a53-2d8f0c6b1a11"},
+          {"donationUrl", "https://ko-fi.com/croplink"}}},
+        {"an empty variable keeps the build setting", {{"CROPLINK_SYNC_SERVER_URL", ""}}, defaults},
+        {"quotes and script ends stay inside the text",
+         {{"CROPLINK_DONATION_URL", sneaky}},
+         with({{"donationUrl", sneaky}})},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (auto [name, value] : c.env) {
+            setenv(name, value, 1);
+        }
+        std::string script = desktop::page_settings_script();
+        EXPECT_TRUE(script.starts_with("Object.defineProperty(window, '__CROPLINK_SETTINGS__', "))
+            << c.label;
+        EXPECT_EQ(handed_settings(script), c.expected) << c.label << ": " << script;
+    }
+}
+
+TEST_F(PageSettings, TheEmbeddedPageLoadsThemFromItsOwnOrigin) {
+    setenv("CROPLINK_SYNC_SERVER_URL", "http://127.0.0.1:5555", 1);
+    auto context = desktop::application_context();
+    ASSERT_TRUE(context) << context.error();
+    auto served = context->assets(desktop::page_settings_path);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->media_type, "application/javascript; charset=utf-8");
+    std::string script(served->body.begin(), served->body.end());
+    EXPECT_EQ(handed_settings(script)["syncServerUrl"], "http://127.0.0.1:5555");
+    auto page = context->assets("/index.html");
+    ASSERT_TRUE(page);
+    std::string html(page->body.begin(), page->body.end());
+    auto settings_tag = html.find("<script src=\"/__croplink/settings.js\"></script>");
+    ASSERT_NE(settings_tag, std::string::npos) << "the page loads its settings";
+    EXPECT_LT(settings_tag, html.find("<script", settings_tag + 1))
+        << "before any script of its own";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "support/json/describe.h"
 
-namespace lib {
+namespace dispatch {
 
 using support::json::describe;
 using support::json::invalid_type;
@@ -202,4 +202,4 @@ support::Result<Bytes> CallArgs::take_bytes(std::string_view key, std::string_vi
     return support::fail(missing_key(command, key));
 }
 
-} // namespace lib
+} // namespace dispatch

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
+using support::Bytes;
+using support::Json;
 
 // CallArgs
 //
@@ -66,4 +66,4 @@ class CallArgs {
     std::map<std::string, Bytes, std::less<>> raw_;
 };
 
-} // namespace lib
+} // namespace dispatch

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,7 +10,7 @@
 
 namespace support::json {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // Document
 //

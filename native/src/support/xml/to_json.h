@@ -1,14 +1,14 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace support::xml {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // max_depth
 //

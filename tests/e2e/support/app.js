@@ -8,6 +8,10 @@ import { Builder, By, until } from 'selenium-webdriver';
 
 const repo = path.resolve(import.meta.dirname, '../../..');
 
+export function appBinary() {
+  return process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -32,13 +36,13 @@ async function waitForDriver(port, driverProcess) {
   }
 }
 
-export async function startApp() {
-  const binary = process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
+/** Starts the app (`binary`, default the build's) with `extraEnv` added to its environment. */
+export async function startApp({ binary = appBinary(), extraEnv = {} } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
   fs.mkdirSync(path.join(home, 'Documents', 'My Games'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');
   fs.writeFileSync(path.join(home, 'secret.txt'), 'outside the three trees');
-  const env = { ...process.env, HOME: home };
+  const env = { ...process.env, ...extraEnv, HOME: home };
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 
   const port = await freePort();

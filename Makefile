@@ -1,5 +1,5 @@
 # Thin wrapper: every target starts with the idempotent set-up so a fresh machine needs nothing else.
-.PHONY: setup build build-asan run test test-native test-asan bench package
+.PHONY: setup build build-asan build-fuzz run test test-native test-asan test-fuzz fuzz bench package
 
 setup:
 	bash scripts/setup
@@ -12,6 +12,14 @@ build-asan: setup
 	cmake --preset asan
 	cmake --build --preset asan
 
+# The libFuzzer harnesses (clang); `make test` runs each briefly on its seeds,
+# `make fuzz` for FUZZ_SECONDS each (new inputs stay in build-fuzz/fuzz-work).
+FUZZ_SECONDS ?= 300
+
+build-fuzz: setup
+	cmake --preset fuzz -DCROPLINK_FUZZ_SECONDS=$(or $(SECONDS_EACH),8)
+	cmake --build --preset fuzz
+
 run: build
 	bash scripts/run
 
@@ -21,7 +29,13 @@ test-native: build
 test-asan: build-asan
 	ctest --preset asan
 
-test: test-native test-asan
+test-fuzz: build-fuzz
+	ctest --preset fuzz
+
+fuzz:
+	$(MAKE) test-fuzz SECONDS_EACH=$(FUZZ_SECONDS)
+
+test: test-native test-asan test-fuzz
 
 bench: build
 	bash bench/run

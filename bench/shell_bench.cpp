@@ -87,8 +87,8 @@ int run_bridge() {
     shell::gtk::GtkApp& gtk = **created;
     shell::EventHub events(gtk);
     app::AppHandle handle(platform::known_folders(), nullptr);
-    lib::WorkerPool workers(lib::WorkerPool::default_size());
-    lib::Dispatcher dispatcher(handle, lib::app_commands(), workers);
+    dispatch::WorkerPool workers(dispatch::WorkerPool::default_size());
+    dispatch::Dispatcher dispatcher(handle, commands::app_commands(), workers);
     shell::PluginRegistry plugins;
     shell::PluginContext context{handle, gtk, events, workers, shell::FsScope::of_app(handle)};
     shell::add_fs_plugin(plugins, context);
@@ -99,7 +99,7 @@ int run_bridge() {
         "await window.__CROPLINK_INVOKE__('plugin:fs|read_file', { path: 'bench.bin', options: { "
         "baseDir: 'AppLocalData' } })");
     shell::IpcBridge bridge(
-        [&](lib::Call call) {
+        [&](dispatch::Call call) {
             if (call.name == "bench_result") {
                 auto text = call.args.take_text("json", "bench_result");
                 outcome.transfers = Json::parse(text ? *text : std::string("{}"));
@@ -115,7 +115,7 @@ int run_bridge() {
         },
         plugins);
     gtk.set_ipc(&bridge);
-    auto app_context = lib::application_context();
+    auto app_context = desktop::application_context();
     gtk.set_assets(app_context->assets);
     std::filesystem::create_directories(*handle.base_folder(app::BaseDirectory::AppLocalData));
     int code = gtk.run([&gtk] { (void)gtk.create_window(appconfig::main_window, std::nullopt); });

@@ -1,5 +1,5 @@
 #include "desktop/start_app.h"
 
 int main(int argc, char** argv) {
-    lib::start_app({argv, argv + argc});
+    desktop::start_app({argv, argv + argc});
 }

@@ -89,7 +89,7 @@ TEST(FailureConvention, ErrorTextsGoToCrashReportingMissingPathsOnlyToTheLog) {
         [&](support::crash::MessageLevel, std::string_view text) { captured.emplace_back(text); });
     testing::internal::CaptureStdout();
     app::report(app::target_file_utils, "Error reading config file: ", "broken");
-    app::report(app::target_savegame, "savegame_path does not exist: ", "\"/x\"");
+    app::report_missing(app::target_savegame, "savegame_path does not exist: ", "/x");
     app::report(app::target_lib, "Failed to start process: ", "No such file");
     std::string out = testing::internal::GetCapturedStdout();
     support::crash::set_message_sink(nullptr);

@@ -65,6 +65,10 @@ TEST(ReadConfig, RefusesWhatIsNoValidConfig) {
          "missing field `gameDataDirectory`"},
         {"array too short", R"([{},"d"])",
          "invalid length 2, expected struct Config with 6 elements"},
+        {"an unknown key nested too deeply",
+         R"({"savegameMapping":{},"gameDataDirectory":"d","extra":)" + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         auto read = config::read_config(c.text);

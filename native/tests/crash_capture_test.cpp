@@ -116,7 +116,7 @@ TEST(FatalCapture, FatalErrorsArriveAsFatalEventsBeforeTheProcessEnds) {
          SIGABRT},
         {"segv", "SIGSEGV", "Segmentation fault", "signalhandler", "write_to_unmapped_page",
          SIGSEGV},
-        {"fatal", "fatal error", "Failed to setup app: no window", "fatal", "lib::fatal", SIGABRT},
+        {"fatal", "fatal error", "Failed to setup app: no window", "fatal", "desktop::fatal", SIGABRT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

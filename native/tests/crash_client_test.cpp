@@ -109,7 +109,7 @@ TEST(CrashClient, ReportedErrorArrivesAsTheSameTextAsItsLogLine) {
     ASSERT_TRUE(support::log::init({folder, "test.log", 50'000, false}));
 
     app::report(app::target_file_utils, "Error reading config file: ", "permission denied");
-    app::report(app::target_file_utils, "Savegame folder does not exist: ", "/nowhere");
+    app::report_missing(app::target_file_utils, "Savegame folder does not exist: ", "/nowhere");
 
     support::log::shutdown();
     remove_fatal_capture();

@@ -4,7 +4,7 @@
 //
 //   uncaught   throws an exception nobody catches (client only)
 //   segv       writes to an unmapped page (client only)
-//   fatal      fails an expectation through lib::fatal (client only)
+//   fatal      fails an expectation through desktop::fatal (client only)
 //   dump-segv  starts native crash capture, then writes to an unmapped page
 //   idle       starts native crash capture and waits to be killed
 //
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             throw_from_probe();
         }
         if (mode == "fatal") {
-            lib::fatal("Failed to setup app: no window");
+            desktop::fatal("Failed to setup app: no window");
         }
         write_to_unmapped_page();
         return 0;

@@ -11,43 +11,43 @@
 
 namespace {
 
-using lib::ArgType;
-using lib::Json;
-using lib::Runs;
+using dispatch::ArgType;
+using dispatch::Json;
+using dispatch::Runs;
 
 // A table shaped like the app's: text, bytes, async, so every rejection can be
 // shown without depending on any command body.
-std::vector<lib::CommandSpec> test_table(std::vector<std::string>& ran) {
+std::vector<dispatch::CommandSpec> test_table(std::vector<std::string>& ran) {
     return {
         {"get_folder_content",
-         {{"app", ArgType::Handle}, {"dir", ArgType::Text}},
+         {{"dir", ArgType::Text}},
          Runs::Synchronously,
-         [&ran](const app::AppHandle&, lib::Args& a) {
+         [&ran](const app::AppHandle&, dispatch::Args& a) {
              ran.push_back("get_folder_content");
-             return Json(a.take_text(1));
+             return Json(a.take_text("dir"));
          }},
         {"unwrap_and_save_savegame",
-         {{"app", ArgType::Handle}, {"data", ArgType::Bytes}, {"dir", ArgType::Text}},
+         {{"data", ArgType::Bytes}, {"dir", ArgType::Text}},
          Runs::Synchronously,
-         [&ran](const app::AppHandle&, lib::Args& a) {
+         [&ran](const app::AppHandle&, dispatch::Args& a) {
              ran.push_back("unwrap_and_save_savegame");
-             auto data = a.take_bytes(1);
+             auto data = a.take_bytes("data");
              std::uint64_t sum = 0;
              for (auto b : data) {
                  sum += b;
              }
-             return Json{{"size", data.size()}, {"sum", sum}, {"dir", a.take_text(2)}};
+             return Json{{"size", data.size()}, {"sum", sum}, {"dir", a.take_text("dir")}};
          }},
         {"read_files_as_zip",
-         {{"app", ArgType::Handle}, {"path", ArgType::Text}, {"filename", ArgType::Text}},
+         {{"path", ArgType::Text}, {"filename", ArgType::Text}},
          Runs::OnWorkers,
-         [&ran](const app::AppHandle&, lib::Args& a) {
-             return Json(a.take_text(1) + "/" + a.take_text(2));
+         [&ran](const app::AppHandle&, dispatch::Args& a) {
+             return Json(a.take_text("path") + "/" + a.take_text("filename"));
          }},
         {"watch_farming_simulator_25",
-         {{"app", ArgType::Handle}},
+         {},
          Runs::OnWorkers,
-         [](const app::AppHandle&, lib::Args&) -> Json {
+         [](const app::AppHandle&, dispatch::Args&) -> Json {
              throw std::logic_error("expected a running game");
          }},
     };
@@ -55,26 +55,26 @@ std::vector<lib::CommandSpec> test_table(std::vector<std::string>& ran) {
 
 class DispatcherTest : public ::testing::Test {
   protected:
-    support::Result<Json> call(const std::string& name, lib::CallArgs args) {
+    support::Result<Json> call(const std::string& name, dispatch::CallArgs args) {
         std::promise<support::Result<Json>> answer;
         auto future = answer.get_future();
         bool found = dispatcher.dispatch({name, std::move(args), [&](support::Result<Json> r) {
                                               answer.set_value(std::move(r));
                                           }});
         if (!found) {
-            return support::fail(lib::Dispatcher::not_found_text(name));
+            return support::fail(dispatch::Dispatcher::not_found_text(name));
         }
         return future.get();
     }
     support::Result<Json> call(const std::string& name, const std::string& json_text) {
-        auto args = lib::CallArgs::from_json_text(json_text);
+        auto args = dispatch::CallArgs::from_json_text(json_text);
         EXPECT_TRUE(args) << json_text;
         return call(name, std::move(args).value());
     }
 
     std::vector<std::string> ran;
-    lib::WorkerPool workers{2};
-    lib::Dispatcher dispatcher{app::AppHandle({}, nullptr), test_table(ran), workers};
+    dispatch::WorkerPool workers{2};
+    dispatch::Dispatcher dispatcher{app::AppHandle({}, nullptr), test_table(ran), workers};
 };
 
 TEST_F(DispatcherTest, RejectionTexts) {
@@ -136,7 +136,7 @@ TEST_F(DispatcherTest, RejectionTexts) {
 }
 
 TEST_F(DispatcherTest, RawPayloadInsteadOfAnObjectIsRejectedForItsFirstKey) {
-    auto answer = call("get_folder_content", lib::CallArgs::raw_payload({1, 2, 3}));
+    auto answer = call("get_folder_content", dispatch::CallArgs::raw_payload({1, 2, 3}));
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error(),
               "invalid args `dir` for command `get_folder_content`: command get_folder_content "
@@ -152,7 +152,7 @@ TEST_F(DispatcherTest, UnknownKeysAreIgnoredAndDuplicatesTakeTheLast) {
 
 TEST_F(DispatcherTest, BytesFromAJsonArrayAndFromARawPayloadAgree) {
     auto from_json = call("unwrap_and_save_savegame", R"({"data":[0,1,255,7],"dir":"slot"})");
-    auto raw = lib::CallArgs::from_json_text(R"({"dir":"slot"})");
+    auto raw = dispatch::CallArgs::from_json_text(R"({"dir":"slot"})");
     raw->put_bytes("data", {0, 1, 255, 7});
     auto from_raw = call("unwrap_and_save_savegame", std::move(raw).value());
     ASSERT_TRUE(from_json && from_raw);
@@ -184,7 +184,7 @@ TEST_F(DispatcherTest, AsynchronousCommandsAnswerFromAWorker) {
     auto main_thread = std::this_thread::get_id();
     std::promise<std::thread::id> where;
     bool found = dispatcher.dispatch(
-        {"read_files_as_zip", *lib::CallArgs::from_json_text(R"({"path":"a","filename":"b"})"),
+        {"read_files_as_zip", *dispatch::CallArgs::from_json_text(R"({"path":"a","filename":"b"})"),
          [&](support::Result<Json> r) {
              EXPECT_EQ(*r, Json("a/b"));
              where.set_value(std::this_thread::get_id());
@@ -214,8 +214,8 @@ TEST_F(DispatcherTest, AFailedExpectationInATaskEndsOnlyThatTask) {
 }
 
 TEST(CrashReportRelease, IsPackageNameAtVersion) {
-    EXPECT_EQ(lib::crash_report_release(), "croplink-25@0.5.5");
-    EXPECT_EQ(&lib::crash_report_release(), &lib::crash_report_release());
+    EXPECT_EQ(desktop::crash_report_release(), "croplink-25@0.5.5");
+    EXPECT_EQ(&desktop::crash_report_release(), &desktop::crash_report_release());
 }
 
 TEST(InvokeTool, VersionAnswersWithoutLogLinesAndUnknownNamesAreRejected) {

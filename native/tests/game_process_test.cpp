@@ -86,7 +86,7 @@ class WatchRun {
     WatchRun(const app::AppHandle& app, std::chrono::milliseconds interval)
         : done_(std::make_shared<std::promise<void>>()), ended_(done_->get_future()) {
         std::thread([app, interval, done = done_] {
-            lib::watch_farming_simulator_25(app, interval);
+            game::watch_farming_simulator_25(app, interval);
             done->set_value();
         }).detach();
     }
@@ -116,8 +116,7 @@ class GameProcess : public ::testing::Test {
     GameProcess() : image_(unique_image_name()) {
         setenv("CROPLINK_GAME_IMAGE", image_.c_str(), 1);
         setenv("CROPLINK_GAME_EXE", (home_.path() / "missing.exe").c_str(), 1);
-        lib::WAS_RUNNING = false;
-        lib::GAME_EXITED = false;
+        game::forget_game_sightings();
     }
     ~GameProcess() override {
         unsetenv("CROPLINK_GAME_IMAGE");
@@ -177,8 +176,8 @@ TEST_F(GameProcess, WatchReportsEachStateUntilTheGameHasRunAndEnded) {
             EXPECT_GE(runs[0].second, 3u);
         }
         EXPECT_TRUE(events.payloads_null());
-        EXPECT_FALSE(lib::GAME_EXITED);
-        EXPECT_FALSE(lib::WAS_RUNNING);
+        EXPECT_FALSE(game::game_exit_pending());
+        EXPECT_FALSE(game::game_was_running());
     }
 }
 
@@ -202,19 +201,19 @@ TEST_F(GameProcess, ConcurrentWatchesReportEachExitOnceAndOneEndsPerExit) {
     game->stop();
     ASSERT_TRUE(still_watching.ended(20s));
     EXPECT_EQ(events_.count(exited), 2u);
-    EXPECT_FALSE(lib::GAME_EXITED);
+    EXPECT_FALSE(game::game_exit_pending());
 }
 
 TEST_F(GameProcess, FailedSendsAreReportedAndTheTicksGoOn) {
     CrashMessages crash;
     auto app = events_.handle("the window is gone");
     auto game = run_game();
-    lib::check_game_process(app);
-    EXPECT_TRUE(lib::WAS_RUNNING);
+    game::check_game_process(app);
+    EXPECT_TRUE(game::game_was_running());
     game->stop();
-    lib::check_game_process(app);
-    EXPECT_TRUE(lib::GAME_EXITED) << "the exit counts although it could not be sent";
-    EXPECT_FALSE(lib::WAS_RUNNING);
+    game::check_game_process(app);
+    EXPECT_TRUE(game::game_exit_pending()) << "the exit counts although it could not be sent";
+    EXPECT_FALSE(game::game_was_running());
     EXPECT_EQ(events_.names(), (std::vector{running, exited, not_running}));
     EXPECT_EQ(crash.texts(),
               (std::vector<std::string>{
@@ -262,7 +261,7 @@ TEST_F(GameProcess, StartRunsTheExecutableOnlyWhenTheGameIsNotRunning) {
         }
         EventLog events;
         CrashMessages crash;
-        lib::start_farming_simulator_25(events.handle(c.refusal));
+        game::start_farming_simulator_25(events.handle(c.refusal));
         EXPECT_EQ(events.names(), c.events);
         EXPECT_EQ(crash.texts(), c.crash);
         EXPECT_TRUE(events.payloads_null());
@@ -271,7 +270,7 @@ TEST_F(GameProcess, StartRunsTheExecutableOnlyWhenTheGameIsNotRunning) {
         }
         game.reset();
     }
-    EXPECT_FALSE(lib::WAS_RUNNING) << "starting is no watcher tick";
+    EXPECT_FALSE(game::game_was_running()) << "starting is no watcher tick";
 }
 
 // The real command table through croplink-invoke, with the production interval.

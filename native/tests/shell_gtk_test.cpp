@@ -71,8 +71,8 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     shell::EventHub events(gtk);
     app::AppHandle handle(platform::known_folders(), nullptr);
-    lib::WorkerPool workers(2);
-    lib::Dispatcher dispatcher(handle, lib::app_commands(), workers);
+    dispatch::WorkerPool workers(2);
+    dispatch::Dispatcher dispatcher(handle, commands::app_commands(), workers);
     shell::PluginRegistry plugins;
     shell::PluginContext context{handle, gtk, events, workers, shell::FsScope::of_app(handle)};
     shell::add_fs_plugin(plugins, context);
@@ -80,7 +80,7 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     Json report;
     shell::IpcBridge bridge(
-        [&](lib::Call call) {
+        [&](dispatch::Call call) {
             if (call.name == "emit_two") {
                 events.emit("process-started", nullptr);
                 events.emit("process-running", nullptr);

@@ -37,12 +37,12 @@ struct Shell {
     FakeWindow& other = application.add_window("other");
     shell::EventHub events{application};
     app::AppHandle handle{platform::known_folders(), nullptr};
-    lib::WorkerPool workers{2};
-    lib::Dispatcher dispatcher{handle, lib::app_commands(), workers};
+    dispatch::WorkerPool workers{2};
+    dispatch::Dispatcher dispatcher{handle, commands::app_commands(), workers};
     shell::PluginRegistry plugins;
     shell::PluginContext context{handle, application, events, workers,
                                  shell::FsScope::of_app(handle)};
-    shell::IpcBridge bridge{[this](lib::Call call) { return dispatcher.dispatch(std::move(call)); },
+    shell::IpcBridge bridge{[this](dispatch::Call call) { return dispatcher.dispatch(std::move(call)); },
                             plugins};
 
     Shell() {

@@ -35,7 +35,7 @@ TEST(WindowRule, OnlyAVisibleWindowMovedBeyondBothStrictLimitsIsHidden) {
     for (const auto& c : cases) {
         FakeWindow window("main", c.visible);
         testing::internal::CaptureStdout();
-        lib::handle_window_event(window, moved(c.x, c.y));
+        desktop::handle_window_event(window, moved(c.x, c.y));
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(window.visible, c.visible && !c.hidden_after) << c.x << "," << c.y;
         EXPECT_EQ(window.calls,
@@ -50,7 +50,7 @@ TEST(WindowRule, OnlyAVisibleWindowMovedBeyondBothStrictLimitsIsHidden) {
 TEST(WindowRule, OtherEventsArePrintedAndChangeNothing) {
     FakeWindow window("main");
     testing::internal::CaptureStdout();
-    lib::handle_window_event(window, {shell::WindowEventKind::Focused, {}, {}, true});
+    desktop::handle_window_event(window, {shell::WindowEventKind::Focused, {}, {}, true});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event: Focused(true)\n");
     EXPECT_TRUE(window.calls.empty());
 }
@@ -74,50 +74,50 @@ TEST(TrayRule, OnlyTheReleaseOfALeftClickBringsTheWindowBack) {
     for (const auto& c : cases) {
         FakeApplication app;
         FakeWindow& window = app.add_window("main", false);
-        lib::handle_tray_icon_event(app, {c.kind, c.button, c.state});
+        desktop::handle_tray_icon_event(app, {c.kind, c.button, c.state});
         const std::vector<std::string> restored{"show", "unminimize", "set_focus"};
         EXPECT_EQ(window.calls, c.restores ? restored : std::vector<std::string>{});
         EXPECT_EQ(window.visible, c.restores);
     }
     FakeApplication no_window;
-    lib::handle_tray_icon_event(no_window,
+    desktop::handle_tray_icon_event(no_window,
                                 {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
 }
 
 TEST(TrayRule, QuitRequestsExitCode666AndOtherItemsNothing) {
     FakeApplication app;
-    lib::handle_tray_menu_event(app, "show");
-    lib::handle_tray_menu_event(app, "Quit");
+    desktop::handle_tray_menu_event(app, "show");
+    desktop::handle_tray_menu_event(app, "Quit");
     EXPECT_TRUE(app.exit_requests.empty());
-    lib::handle_tray_menu_event(app, "quit");
+    desktop::handle_tray_menu_event(app, "quit");
     EXPECT_EQ(app.exit_requests, (std::vector<std::optional<int>>{666}));
 }
 
 TEST(TrayRule, SetupNeedsTheDefaultIcon) {
     FakeApplication app;
-    auto missing = lib::setup_tray(app, std::nullopt);
+    auto missing = desktop::setup_tray(app, std::nullopt);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("error encountered during setup hook: "));
-    EXPECT_TRUE(lib::setup_tray(app, shell::Icon{1, 1, {0, 0, 0, 0}}));
+    EXPECT_TRUE(desktop::setup_tray(app, shell::Icon{1, 1, {0, 0, 0, 0}}));
 }
 
 TEST(SecondInstance, FocusesTheMainWindowWithoutShowingIt) {
     FakeApplication app;
     FakeWindow& window = app.add_window("main", false);
-    lib::handle_second_instance(app, {"croplink-25"}, "/");
+    desktop::handle_second_instance(app, {"croplink-25"}, "/");
     EXPECT_EQ(window.calls, std::vector<std::string>{"set_focus"});
     EXPECT_FALSE(window.visible);
 }
 
 TEST(SecondInstanceDeathTest, WithoutTheMainWindowItIsFatal) {
     FakeApplication app;
-    EXPECT_DEATH(lib::handle_second_instance(app, {}, ""), "no main window");
+    EXPECT_DEATH(desktop::handle_second_instance(app, {}, ""), "no main window");
 }
 
 TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
     std::size_t stack = 0;
     char name[16] = {};
-    lib::run_on_context_thread([&]() -> support::Result<void> {
+    desktop::run_on_context_thread([&]() -> support::Result<void> {
         pthread_attr_t attributes;
         pthread_getattr_np(pthread_self(), &attributes);
         pthread_attr_getstacksize(&attributes, &stack);
@@ -125,12 +125,12 @@ TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {
         pthread_getname_np(pthread_self(), name, sizeof name);
         return {};
     });
-    EXPECT_GE(stack, lib::context_stack_size);
+    EXPECT_GE(stack, desktop::context_stack_size);
     EXPECT_STREQ(name, "gen-app-context");
 }
 
 TEST(ContextThreadDeathTest, AFailedBuildExitsWith101) {
-    EXPECT_EXIT(lib::run_on_context_thread(
+    EXPECT_EXIT(desktop::run_on_context_thread(
                     []() -> support::Result<void> { return support::fail("bad version"); }),
                 testing::ExitedWithCode(101), "failed to create the generated application context");
 }

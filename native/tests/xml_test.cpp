@@ -100,4 +100,32 @@ TEST(XmlToJson, FailsOnBadMarkupAndReferences) {
     }
 }
 
+std::string nested(std::size_t depth) {
+    std::string xml;
+    for (std::size_t i = 0; i < depth; ++i) {
+        xml += "<e>";
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        xml += "</e>";
+    }
+    return xml;
+}
+
+TEST(XmlToJson, NestingIsRefusedPastTheLimitAndWrittenUpToIt) {
+    auto deepest = support::xml::to_json(nested(support::xml::max_depth));
+    ASSERT_TRUE(deepest) << deepest.error();
+    std::string expected = R"("")"; // the innermost element is empty
+    for (std::size_t i = 1; i < support::xml::max_depth; ++i) {
+        expected = R"({"e":[)" + expected + "]}";
+    }
+    EXPECT_EQ(deepest->dump(), R"({"e":)" + expected + "}");
+    for (std::size_t depth : {support::xml::max_depth + 1, std::size_t{60000}}) {
+        auto refused = support::xml::to_json(nested(depth));
+        ASSERT_FALSE(refused) << depth;
+        EXPECT_NE(refused.error().find("nested deeper than 512 levels at position 1536"),
+                  std::string::npos)
+            << refused.error();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/zip/zip.h"
 #include "testing/archive_tools.h"
 #include "testing/files.h"
+#include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
@@ -261,6 +262,117 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, RefusesEncryptedEntries,
                          testing::Values("-mem=ZipCrypto", "-mem=AES256"), [](const auto& info) {
                              return info.param == "-mem=AES256" ? "aes" : "zipcrypto";
                          });
+
+TEST(ZipReader, RefusesArchivesThatWouldCostMoreThanTheyHold) {
+    struct Case {
+        std::string label;
+        std::function<Bytes()> build;
+        bool opens;
+        ErrorKind kind;
+        std::string reason;
+    };
+    auto with_entries = [](std::size_t n) {
+        hostile_zip::Builder zip;
+        for (std::size_t i = 0; i < n; ++i) {
+            zip.add(std::to_string(i), hostile_zip::stored(""));
+        }
+        return zip.finish();
+    };
+    const std::vector<Case> cases = {
+        {"three records pointing at one entry's data",
+         [] {
+             hostile_zip::Builder zip;
+             auto content = hostile_zip::stored(std::string(1000, 'x'));
+             auto at = zip.add_local("a", content);
+             for (const char* name : {"a", "b", "c"}) {
+                 zip.add_central(name, content, at);
+             }
+             return zip.finish();
+         },
+         false, ErrorKind::InvalidArchive, "entries overlap"},
+        {"a record whose data runs into the next entry",
+         [] {
+             hostile_zip::Builder zip;
+             auto content = hostile_zip::stored(std::string(1000, 'x'));
+             zip.add_local("a", content);
+             auto second = zip.add_local("b", content);
+             zip.add_central("a", content, 10);
+             zip.add_central("b", content, second);
+             return zip.finish();
+         },
+         false, ErrorKind::InvalidArchive, "entries overlap"},
+        {"as many entries as we read", [&] { return with_entries(support::zip::max_entries); },
+         true, ErrorKind::InvalidArchive, ""},
+        {"one entry more", [&] { return with_entries(support::zip::max_entries + 1); }, false,
+         ErrorKind::TooLarge, "more than the 100000 we read"},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = c.build();
+        auto archive = Archive::open_memory(bytes);
+        ASSERT_EQ(archive.ok(), c.opens) << c.label;
+        if (c.opens) {
+            EXPECT_EQ(archive->entries().size(), support::zip::max_entries);
+            continue;
+        }
+        EXPECT_EQ(archive.error().kind, c.kind) << c.label;
+        EXPECT_NE(archive.error().text.find(c.reason), std::string::npos)
+            << c.label << ": " << archive.error().text;
+    }
+}
+
+TEST(ZipReader, NeverHandsOutMoreThanTheRecordedSize) {
+    // 64 MiB of zeros stored as about 64 KiB that claim to unpack to 1 KiB.
+    auto zeros = hostile_zip::deflated_zeros(64u << 20);
+    zeros.size = 1024;
+    hostile_zip::Builder zip;
+    zip.add("bomb.bin", zeros);
+    Bytes bytes = zip.finish();
+    auto archive = Archive::open_memory(bytes);
+    ASSERT_TRUE(archive) << archive.error().text;
+    std::uint64_t handed_out = 0;
+    auto read = archive->read_to(0, [&](std::span<const std::uint8_t> piece) {
+        handed_out += piece.size();
+        return support::zip::Result<void>();
+    });
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ErrorKind::InvalidArchive);
+    EXPECT_LE(handed_out, 1024u);
+}
+
+TEST(ZipReader, RefusesAnLzmaDictionaryThatWouldTakeGigabytes) {
+    // Version, properties size, then lc/lp/pb and a dictionary of 4 GiB - 1.
+    hostile_zip::Compressed lzma;
+    lzma.method = 14;
+    lzma.data = {9, 20, 5, 0, 0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    lzma.size = 1u << 30;
+    hostile_zip::Builder zip;
+    zip.add("big.bin", lzma);
+    Bytes bytes = zip.finish();
+    auto archive = Archive::open_memory(bytes);
+    ASSERT_TRUE(archive) << archive.error().text;
+    auto read = archive->read_to(
+        0, [](std::span<const std::uint8_t>) { return support::zip::Result<void>(); });
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ErrorKind::TooLarge) << read.error().text;
+    EXPECT_NE(read.error().text.find("256 MiB"), std::string::npos) << read.error().text;
+}
+
+TEST(ZipReader, AnotherReaderSharesTheEntriesAndReadsOnItsOwn) {
+    hostile_zip::Builder zip;
+    zip.add("a.txt", hostile_zip::stored("first"));
+    zip.add("b.txt", hostile_zip::stored("second"));
+    Bytes bytes = zip.finish();
+    auto archive = Archive::open_memory(bytes);
+    ASSERT_TRUE(archive);
+    auto other = archive->another_reader();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(&other->entries(), &archive->entries());
+    auto b = other->read(1);
+    auto a = archive->read(0);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(std::string(a->begin(), a->end()), "first");
+    EXPECT_EQ(std::string(b->begin(), b->end()), "second");
+}
 
 TEST(EnclosedName, KeepsOnlyNamesBelowTheTarget) {
     struct Case {

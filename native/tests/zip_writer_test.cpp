@@ -112,6 +112,26 @@ TEST(ZipWriter, AnIndependentReaderReadsWhatItWrote) {
     EXPECT_EQ(read_file(home.path() / "out/sub/placeables.xml"), sample_entries[1].second);
 }
 
+TEST(ZipWriter, ANameThatIsNotUtf8GetsNoUtf8FlagAndOthersStillReadTheArchive) {
+    TempHome home;
+    auto path = home.path() / "out.zip";
+    auto writer = Writer::create(path, {});
+    ASSERT_TRUE(writer);
+    for (std::string name : {"ok.xml", "Latin-1 \xE4pfel.xml"}) {
+        ASSERT_TRUE(writer->start_entry(name));
+        ASSERT_TRUE(writer->write_entry(text_bytes("x")));
+    }
+    ASSERT_TRUE(writer->finish());
+    auto archive = Archive::open_file(path);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->entries()[1].flags & 0x800, 0);
+    auto run =
+        run_tool("/usr/bin/python3 " + shell_quote(read_zip) + " " + shell_quote(path.string()) +
+                 " " + shell_quote((home.path() / "out").string()));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ok.xml"), std::string::npos) << run.output;
+}
+
 TEST(ZipWriter, RefusesWhatTheFormatCannotHoldWithoutZip64) {
     TempHome home;
     auto writer = Writer::create(home.path() / "big.zip", {});

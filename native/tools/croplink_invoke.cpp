@@ -20,12 +20,12 @@ int usage() {
     return 64;
 }
 
-support::Result<lib::Bytes> read_file(const std::string& path) {
+support::Result<dispatch::Bytes> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return support::fail("cannot open " + path);
     }
-    lib::Bytes bytes(static_cast<size_t>(in.tellg()));
+    dispatch::Bytes bytes(static_cast<size_t>(in.tellg()));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!in) {
@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
                            support::log::print("event: " + std::string(name));
                            return {};
                        });
-    if (auto logging = lib::init_logging(app); !logging) {
+    if (auto logging = app::init_logging(app); !logging) {
         std::cerr << "logging not set up: " << logging.error() << "\n";
     }
 
-    auto args = lib::CallArgs::from_json_text(json_args);
+    auto args = dispatch::CallArgs::from_json_text(json_args);
     if (!args) {
         std::cerr << "arguments are not JSON: " << args.error() << "\n";
         return 64;
@@ -82,15 +82,15 @@ int main(int argc, char** argv) {
         args->put_bytes(key, std::move(bytes).value());
     }
 
-    lib::WorkerPool workers(lib::WorkerPool::default_size());
-    lib::Dispatcher dispatcher(app, lib::app_commands(), workers);
-    std::promise<support::Result<lib::Json>> answer;
+    dispatch::WorkerPool workers(dispatch::WorkerPool::default_size());
+    dispatch::Dispatcher dispatcher(app, commands::app_commands(), workers);
+    std::promise<support::Result<dispatch::Json>> answer;
     auto answered = answer.get_future();
-    bool found = dispatcher.dispatch(lib::Call{
+    bool found = dispatcher.dispatch(dispatch::Call{
         command, std::move(args).value(),
-        [&answer](support::Result<lib::Json> result) { answer.set_value(std::move(result)); }});
+        [&answer](support::Result<dispatch::Json> result) { answer.set_value(std::move(result)); }});
     if (!found) {
-        support::log::print("rejected: " + lib::Dispatcher::not_found_text(command));
+        support::log::print("rejected: " + dispatch::Dispatcher::not_found_text(command));
         return 2;
     }
     auto result = answered.get();

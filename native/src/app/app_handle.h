@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 #include "platform/known_folders.h"
 
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace app {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // The folders a relative path can be resolved against.
 enum class BaseDirectory {

@@ -4,7 +4,7 @@
 
 #include <appconfig/identity.h>
 
-namespace lib {
+namespace app {
 
 support::Result<void> init_logging(const app::AppHandle& app) {
     auto folder = app.resolve("logs", app::BaseDirectory::AppLocalData);
@@ -18,4 +18,4 @@ support::Result<void> init_logging(const app::AppHandle& app) {
     return support::log::init(settings);
 }
 
-} // namespace lib
+} // namespace app

@@ -3,7 +3,7 @@
 #include "app/app_handle.h"
 #include "common/result/result.h"
 
-namespace lib {
+namespace app {
 
 // init_logging
 //
@@ -11,4 +11,4 @@ namespace lib {
 // local data folder under "logs".
 support::Result<void> init_logging(const app::AppHandle& app);
 
-} // namespace lib
+} // namespace app

@@ -15,11 +15,18 @@ inline constexpr std::string_view target_savegame = "croplink_25_lib::savegame";
 
 // report
 //
-// Reports a failure the command survives as one text, `description` + `error`.
-// A description ending in "does not exist: " reports a missing path and goes to
-// the log only; every other one ("Error ...", "Failed to ...") is sent to crash
-// reporting as a message of level error first, then logged at error.
+// Reports a failure the command survives ("Error ...", "Failed to ...") as one
+// text, `description` + `error`: sent to crash reporting as a message of level
+// error first, then logged at error.
 void report(std::string_view target, std::string_view description, std::string_view error);
+
+// report_missing
+//
+// Reports a path the command needed and did not find, as `description` + the
+// quoted path ("... does not exist: \"...\""). It goes to the log only: a
+// missing folder is the user's situation, not a fault of the app.
+void report_missing(std::string_view target, std::string_view description,
+                    const std::filesystem::path& path);
 
 // quoted
 //

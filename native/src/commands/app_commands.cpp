@@ -10,10 +10,14 @@
 #include "savegame/parse_local_savegame_data.h"
 #include "savegame/unwrap_and_save_savegame.h"
 
-namespace lib {
+namespace commands {
 namespace {
 
-// The body of a command that takes only the handle and answers null.
+using dispatch::Args;
+using dispatch::Json;
+using dispatch::Runs;
+
+// The body of a command that takes no arguments and answers null.
 template <typename Command> auto answering_null(Command command) {
     return [command](const app::AppHandle& app, Args&) {
         command(app);
@@ -23,43 +27,52 @@ template <typename Command> auto answering_null(Command command) {
 
 } // namespace
 
-std::vector<CommandSpec> app_commands() {
-    constexpr auto handle = ArgType::Handle;
-    constexpr auto text = ArgType::Text;
-    constexpr auto bytes = ArgType::Bytes;
+std::vector<dispatch::CommandSpec> app_commands() {
+    constexpr auto text = dispatch::ArgType::Text;
+    constexpr auto bytes = dispatch::ArgType::Bytes;
     return {
-        {"get_version_number", {{"app", handle}}, Runs::Synchronously,
+        {"get_version_number", {}, Runs::Synchronously,
          [](const app::AppHandle& app, Args&) { return Json(get_version_number(app)); }},
-        {"watch_farming_simulator_25", {{"app", handle}}, Runs::OnWorkers,
-         answering_null([](const app::AppHandle& app) { watch_farming_simulator_25(app, watch_interval); })},
-        {"start_farming_simulator_25", {{"app", handle}}, Runs::OnWorkers,
-         answering_null(start_farming_simulator_25)},
-        {"parse_local_savegame_data", {{"app", handle}, {"savegamePath", text}}, Runs::Synchronously,
+        {"watch_farming_simulator_25", {}, Runs::OnWorkers,
+         answering_null([](const app::AppHandle& app) {
+             game::watch_farming_simulator_25(app, game::watch_interval);
+         })},
+        {"start_farming_simulator_25", {}, Runs::OnWorkers,
+         answering_null(game::start_farming_simulator_25)},
+        {"parse_local_savegame_data", {{"savegamePath", text}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args& args) {
-             return savegame::parse_local_savegame_data(app, args.take_text(1));
+             return savegame::parse_local_savegame_data(app, args.take_text("savegamePath"));
          }},
-        {"load_config", {{"appHandle", handle}, {"gameDataDirectory", text}}, Runs::Synchronously,
-         [](const app::AppHandle& app, Args& a) { return file_utils::load_config(app, a.take_text(1)); }},
-        {"save_config", {{"appHandle", handle}, {"config", text}}, Runs::Synchronously,
-         [](const app::AppHandle& app, Args& a) { return file_utils::save_config(app, a.take_text(1)); }},
-        {"get_folder_content", {{"app", handle}, {"dir", text}}, Runs::Synchronously,
-         [](const app::AppHandle& app, Args& a) { return file_utils::get_folder_content(app, a.take_text(1)); }},
+        {"load_config", {{"gameDataDirectory", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& args) {
+             return file_utils::load_config(app, args.take_text("gameDataDirectory"));
+         }},
+        {"save_config", {{"config", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& args) {
+             return file_utils::save_config(app, args.take_text("config"));
+         }},
+        {"get_folder_content", {{"dir", text}}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args& args) {
+             return file_utils::get_folder_content(app, args.take_text("dir"));
+         }},
         {"convert_xml_to_json", {{"xml", text}}, Runs::Synchronously,
-         [](const app::AppHandle&, Args& a) { return file_utils::convert_xml_to_json(a.take_text(0)); }},
-        {"read_mod_desc_files", {{"appHandle", handle}}, Runs::Synchronously,
-         [](const app::AppHandle& app, Args&) { return mods::read_mod_desc_files(app); }},
-        {"read_files_as_zip", {{"app", handle}, {"path", text}, {"filename", text}}, Runs::OnWorkers,
-         [](const app::AppHandle& app, Args& args) {
-             return file_utils::read_files_as_zip(app, args.take_text(1), args.take_text(2));
+         [](const app::AppHandle&, Args& args) {
+             return file_utils::convert_xml_to_json(args.take_text("xml"));
          }},
-        {"unwrap_and_save_savegame", {{"app", handle}, {"data", bytes}, {"dir", text}},
-         Runs::Synchronously,
+        {"read_mod_desc_files", {}, Runs::Synchronously,
+         [](const app::AppHandle& app, Args&) { return mods::read_mod_desc_files(app); }},
+        {"read_files_as_zip", {{"path", text}, {"filename", text}}, Runs::OnWorkers,
+         [](const app::AppHandle& app, Args& args) {
+             return file_utils::read_files_as_zip(app, args.take_text("path"),
+                                                  args.take_text("filename"));
+         }},
+        {"unwrap_and_save_savegame", {{"data", bytes}, {"dir", text}}, Runs::Synchronously,
          [](const app::AppHandle& app, Args& args) {
              // The archive stays where the call put it: read in place, never copied.
-             Bytes data = args.take_bytes(1);
-             return savegame::unwrap_and_save_savegame(app, data, args.take_text(2));
+             dispatch::Bytes data = args.take_bytes("data");
+             return savegame::unwrap_and_save_savegame(app, data, args.take_text("dir"));
          }},
     };
 }
 
-} // namespace lib
+} // namespace commands

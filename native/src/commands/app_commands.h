@@ -4,11 +4,11 @@
 
 #include <vector>
 
-namespace lib {
+namespace commands {
 
 // app_commands
 //
 // The app's command table: every command the page may call by name.
-std::vector<CommandSpec> app_commands();
+std::vector<dispatch::CommandSpec> app_commands();
 
-} // namespace lib
+} // namespace commands

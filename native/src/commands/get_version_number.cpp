@@ -2,10 +2,10 @@
 
 #include <appconfig/identity.h>
 
-namespace lib {
+namespace commands {
 
 std::string get_version_number(const app::AppHandle&) {
     return std::string(appconfig::package_version);
 }
 
-} // namespace lib
+} // namespace commands

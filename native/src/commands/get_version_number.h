@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace lib {
+namespace commands {
 
 // get_version_number
 //
 // The package version in its dotted form. Writes no log line and cannot fail.
 std::string get_version_number(const app::AppHandle& app);
 
-} // namespace lib
+} // namespace commands

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +10,7 @@
 
 namespace config {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // Config
 //

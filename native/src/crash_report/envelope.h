@@ -1,13 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "common/values/values.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace support::crash {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // Envelope
 //

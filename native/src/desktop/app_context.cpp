@@ -4,7 +4,7 @@
 #include <appconfig/identity.h>
 #include <appconfig/window_icon.h>
 
-namespace lib {
+namespace desktop {
 namespace {
 
 // The table gives bare media types; its text files are all UTF-8.
@@ -35,4 +35,4 @@ support::Result<AppContext> application_context() {
     return context;
 }
 
-} // namespace lib
+} // namespace desktop

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace lib {
+namespace desktop {
 
 // AppContext
 //
@@ -26,4 +26,4 @@ struct AppContext {
 // Builds the context from the compiled-in configuration.
 support::Result<AppContext> application_context();
 
-} // namespace lib
+} // namespace desktop

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <pthread.h>
 
-namespace lib {
+namespace desktop {
 namespace {
 
 struct Job {
@@ -42,4 +42,4 @@ void run_on_context_thread(const std::function<support::Result<void>()>& build) 
     }
 }
 
-} // namespace lib
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace lib {
+namespace desktop {
 
 // The stack of the thread that builds the application context.
 inline constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
@@ -21,4 +21,4 @@ inline constexpr int context_failure_exit_code = 101;
 // and exits with context_failure_exit_code.
 void run_on_context_thread(const std::function<support::Result<void>()>& build);
 
-} // namespace lib
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "desktop/release.h"
 
-namespace lib {
+namespace desktop {
 
 support::crash::Reporting* start_crash_reporting() {
     // Ended by the exit handlers, so the session ends and the queue drains.
@@ -11,4 +11,4 @@ support::crash::Reporting* start_crash_reporting() {
     return reporting.get();
 }
 
-} // namespace lib
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "crash_report/reporting.h"
 
-namespace lib {
+namespace desktop {
 
 // start_crash_reporting
 //
@@ -13,4 +13,4 @@ namespace lib {
 // until the process exits.
 support::crash::Reporting* start_crash_reporting();
 
-} // namespace lib
+} // namespace desktop

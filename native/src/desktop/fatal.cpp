@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace lib {
+namespace desktop {
 
 void fatal(std::string_view message) {
     std::string line = std::string(message) + "\n";
@@ -17,4 +17,4 @@ void fatal(std::string_view message) {
     std::abort();
 }
 
-} // namespace lib
+} // namespace desktop

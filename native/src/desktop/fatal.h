@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace lib {
+namespace desktop {
 
 // fatal
 //
@@ -11,4 +11,4 @@ namespace lib {
 // process aborts.
 [[noreturn]] void fatal(std::string_view message);
 
-} // namespace lib
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include <appconfig/identity.h>
 
-namespace lib {
+namespace desktop {
 
 const std::string& crash_report_release() {
     static const std::string release =
@@ -10,4 +10,4 @@ const std::string& crash_report_release() {
     return release;
 }
 
-} // namespace lib
+} // namespace desktop

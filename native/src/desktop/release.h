@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lib {
+namespace desktop {
 
 // crash_report_release
 //
@@ -10,4 +10,4 @@ namespace lib {
 // once, on first use; every call gives the same text.
 const std::string& crash_report_release();
 
-} // namespace lib
+} // namespace desktop

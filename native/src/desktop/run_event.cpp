@@ -1,9 +1,9 @@
 #include "desktop/run_event.h"
 
-namespace lib {
+namespace desktop {
 
 void handle_run_event(const shell::RunEvent&) {
     // Every exit request goes through as asked; the loop ends with its code.
 }
 
-} // namespace lib
+} // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "shell/run_event.h"
 
-namespace lib {
+namespace desktop {
 
 // handle_run_event
 //
@@ -11,4 +11,4 @@ namespace lib {
 // last window closed) ends it as well.
 void handle_run_event(const shell::RunEvent& event);
 
-} // namespace lib
+} // namespace desktop

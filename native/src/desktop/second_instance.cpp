@@ -2,7 +2,7 @@
 
 #include "desktop/fatal.h"
 
-namespace lib {
+namespace desktop {
 
 void handle_second_instance(shell::Application& app, const std::vector<std::string>&,
                             const std::string&) {
@@ -14,4 +14,4 @@ void handle_second_instance(shell::Application& app, const std::vector<std::stri
     (void)window->set_focus();
 }
 
-} // namespace lib
+} // namespace desktop

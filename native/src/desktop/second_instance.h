@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lib {
+namespace desktop {
 
 // handle_second_instance
 //
@@ -16,4 +16,4 @@ namespace lib {
 void handle_second_instance(shell::Application& app, const std::vector<std::string>& args,
                             const std::string& cwd);
 
-} // namespace lib
+} // namespace desktop

@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace lib {
+namespace desktop {
 namespace {
 
 // WebKitWebDriver passes this when it starts the app for a test session.
@@ -109,8 +109,8 @@ void start_app(std::vector<std::string> args) {
                               events.emit(name, payload);
                               return support::Result<void>();
                           });
-    WorkerPool workers(WorkerPool::default_size());
-    Dispatcher dispatcher(handle, app_commands(), workers);
+    dispatch::WorkerPool workers(dispatch::WorkerPool::default_size());
+    dispatch::Dispatcher dispatcher(handle, commands::app_commands(), workers);
     shell::PluginRegistry plugins;
     shell::PluginContext plugin_context{handle, gtk, events, workers,
                                         shell::FsScope::of_app(handle)};
@@ -119,7 +119,7 @@ void start_app(std::vector<std::string> args) {
     shell::add_autostart_plugin(plugins, plugin_context);
     gtk.set_window_event_handler(handle_window_event);
     shell::add_sentry_plugin(plugins, crash_reporting ? &crash_reporting->client() : nullptr);
-    if (auto logging = init_logging(handle); !logging) {
+    if (auto logging = app::init_logging(handle); !logging) {
         fatal("error while running application: " + logging.error());
     }
     shell::add_log_plugin(plugins, plugin_context);
@@ -133,7 +133,7 @@ void start_app(std::vector<std::string> args) {
     shell::add_path_plugin(plugins, plugin_context);
     shell::add_window_plugin(plugins, plugin_context);
     shell::IpcBridge bridge(
-        [&dispatcher](Call call) { return dispatcher.dispatch(std::move(call)); }, plugins);
+        [&dispatcher](dispatch::Call call) { return dispatcher.dispatch(std::move(call)); }, plugins);
     gtk.set_ipc(&bridge);
     gtk.set_assets(context->assets);
     gtk.set_run_event_handler(handle_run_event);
@@ -159,4 +159,4 @@ void start_app(std::vector<std::string> args) {
     std::exit(code);
 }
 
-} // namespace lib
+} // namespace desktop

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace lib {
+namespace desktop {
 
 // start_app
 //
@@ -12,4 +12,4 @@ namespace lib {
 // program's path first.
 [[noreturn]] void start_app(std::vector<std::string> args);
 
-} // namespace lib
+} // namespace desktop

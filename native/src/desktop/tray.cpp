@@ -2,7 +2,7 @@
 
 #include "desktop/fatal.h"
 
-namespace lib {
+namespace desktop {
 
 support::Result<void> setup_tray(shell::Application& app, const std::optional<shell::Icon>& icon) {
     if (!icon) {
@@ -49,4 +49,4 @@ void handle_tray_icon_event(shell::Application& app, const shell::TrayIconEvent&
     }
 }
 
-} // namespace lib
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace lib {
+namespace desktop {
 
 // The tray's Quit ends the program with this code.
 inline constexpr int quit_exit_code = 666;
@@ -29,4 +29,4 @@ void handle_tray_menu_event(shell::Application& app, std::string_view item_id);
 // `main`; every other pointer event is ignored. A failed request is fatal.
 void handle_tray_icon_event(shell::Application& app, const shell::TrayIconEvent& event);
 
-} // namespace lib
+} // namespace desktop

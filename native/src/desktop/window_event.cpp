@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-namespace lib {
+namespace desktop {
 
 void handle_window_event(shell::Window& window, const shell::WindowEvent& event) {
     support::log::print("Event: " + shell::debug_text(event));
@@ -32,4 +32,4 @@ void handle_window_event(shell::Window& window, const shell::WindowEvent& event)
     }
 }
 
-} // namespace lib
+} // namespace desktop

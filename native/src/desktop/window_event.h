@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-namespace lib {
+namespace desktop {
 
 // A window moved beyond both limits (strictly) is taken for minimised.
 inline constexpr int hide_below_x = -1960;
@@ -20,4 +20,4 @@ inline constexpr std::chrono::milliseconds hide_pause{100};
 // failure to ask for or change the visibility is fatal.
 void handle_window_event(shell::Window& window, const shell::WindowEvent& event);
 
-} // namespace lib
+} // namespace desktop

@@ -2,14 +2,16 @@
 
 #include "support/json/describe.h"
 
-namespace lib {
+namespace dispatch {
 
 using support::json::describe;
 using support::json::invalid_type;
 using support::json::invalid_value;
 
 // Builds CallArgs from SAX events: the top-level object's array members go
-// straight into byte buffers; everything else becomes ordinary JSON values.
+// straight into byte buffers and its other members become JSON values. What a
+// member object or a nested array holds is never taken, only its kind, so it
+// is passed over: no value of it is built, however deep or wide it is.
 class ArgsSaxHandler {
   public:
     explicit ArgsSaxHandler(CallArgs& args) : args_(args) {}
@@ -22,78 +24,19 @@ class ArgsSaxHandler {
     bool string(std::string& v) { return scalar(Json(std::move(v))); }
     bool binary(Json::binary_t&) { return scalar(Json(nullptr)); }
 
-    bool start_object(std::size_t) {
-        if (depth_ == 0) {
-            top_is_object_ = true;
-            ++depth_;
-            return true;
-        }
-        if (skip_depth_ > 0) {
-            ++skip_depth_;
-            ++depth_;
-            return true;
-        }
-        if (in_bytes()) {
-            element_error("map");
-            ++skip_depth_;
-            ++depth_;
-            return true;
-        }
-        return open(Json::object());
-    }
-
-    bool end_object() {
-        --depth_;
-        if (skip_depth_ > 0) {
-            --skip_depth_;
-            return true;
-        }
-        if (depth_ > 0) {
-            close();
-        }
-        return true;
-    }
-
+    bool start_object(std::size_t) { return start_container(Json::object(), "map"); }
     bool start_array(std::size_t) {
-        if (depth_ == 0) {
-            ++depth_; // not an object: no members
-            ++skip_depth_;
-            return true;
-        }
-        if (skip_depth_ > 0) {
-            ++skip_depth_;
-            ++depth_;
-            return true;
-        }
-        if (depth_ == 1 && top_is_object_) {
+        if (depth_ == 1 && top_is_object_ && skip_depth_ == 0) {
             auto& slot = args_.arrays_[key_];
             slot = CallArgs::ByteArray{};
             bytes_ = &slot;
             ++depth_;
             return true;
         }
-        if (in_bytes()) {
-            element_error("sequence");
-            ++skip_depth_;
-            ++depth_;
-            return true;
-        }
-        return open(Json::array());
+        return start_container(Json::array(), "sequence");
     }
-
-    bool end_array() {
-        --depth_;
-        if (skip_depth_ > 0) {
-            --skip_depth_;
-            return true;
-        }
-        if (depth_ == 1 && bytes_ != nullptr) {
-            bytes_ = nullptr;
-            return true;
-        }
-        close();
-        return true;
-    }
+    bool end_object() { return end_container(); }
+    bool end_array() { return end_container(); }
 
     bool key(std::string& k) {
         if (depth_ == 1 && skip_depth_ == 0) {
@@ -101,8 +44,6 @@ class ArgsSaxHandler {
             key_ = k;
             args_.scalars_.erase(key_);
             args_.arrays_.erase(key_);
-        } else if (!stack_.empty()) {
-            nested_key_ = k;
         }
         return true;
     }
@@ -117,6 +58,37 @@ class ArgsSaxHandler {
   private:
     bool in_bytes() const { return bytes_ != nullptr && depth_ == 2 && skip_depth_ == 0; }
 
+    // Opens a container that is not a bytes argument: the top-level value,
+    // a member (kept as an empty value of its kind) or anything deeper.
+    bool start_container(Json kind, const std::string& found) {
+        if (depth_ == 0) {
+            top_is_object_ = kind.is_object();
+            skip_depth_ = top_is_object_ ? 0 : 1; // not an object: no members
+            ++depth_;
+            return true;
+        }
+        if (skip_depth_ == 0) {
+            if (in_bytes()) {
+                element_error(found);
+            } else if (depth_ == 1) {
+                args_.scalars_[key_] = std::move(kind);
+            }
+        }
+        ++depth_;
+        ++skip_depth_;
+        return true;
+    }
+
+    bool end_container() {
+        --depth_;
+        if (skip_depth_ > 0) {
+            --skip_depth_;
+        } else if (depth_ == 1) {
+            bytes_ = nullptr;
+        }
+        return true;
+    }
+
     void element_error(const std::string& found) {
         if (!bytes_->element_error) {
             bytes_->element_error = invalid_type(found, "u8");
@@ -129,13 +101,7 @@ class ArgsSaxHandler {
         }
         if (in_bytes()) {
             push_byte(value);
-            return true;
-        }
-        if (!stack_.empty()) {
-            insert(std::move(value));
-            return true;
-        }
-        if (depth_ == 1 && top_is_object_) {
+        } else if (depth_ == 1 && top_is_object_) {
             args_.scalars_[key_] = std::move(value);
         }
         return true;
@@ -154,50 +120,12 @@ class ArgsSaxHandler {
         }
     }
 
-    bool open(Json container) {
-        ++depth_;
-        if (stack_.empty()) {
-            root_ = std::move(container);
-            stack_.push_back(&root_);
-            return true;
-        }
-        Json* parent = stack_.back();
-        Json* child = nullptr;
-        if (parent->is_object()) {
-            child = &((*parent)[nested_key_] = std::move(container));
-        } else {
-            parent->push_back(std::move(container));
-            child = &parent->back();
-        }
-        stack_.push_back(child);
-        return true;
-    }
-
-    void close() {
-        stack_.pop_back();
-        if (stack_.empty()) {
-            args_.scalars_[key_] = std::move(root_);
-        }
-    }
-
-    void insert(Json value) {
-        Json* parent = stack_.back();
-        if (parent->is_object()) {
-            (*parent)[nested_key_] = std::move(value);
-        } else {
-            parent->push_back(std::move(value));
-        }
-    }
-
     CallArgs& args_;
     int depth_ = 0;
     int skip_depth_ = 0;
     bool top_is_object_ = false;
     std::string key_;
-    std::string nested_key_;
     CallArgs::ByteArray* bytes_ = nullptr;
-    Json root_;
-    std::vector<Json*> stack_;
     std::string error_;
 };
 
@@ -222,7 +150,9 @@ CallArgs CallArgs::raw_payload(Bytes payload) {
     return args;
 }
 
-void CallArgs::put_bytes(std::string key, Bytes bytes) { raw_[std::move(key)] = std::move(bytes); }
+void CallArgs::put_bytes(std::string key, Bytes bytes) {
+    raw_[std::move(key)] = std::move(bytes);
+}
 
 namespace {
 
@@ -242,10 +172,10 @@ support::Result<std::string> CallArgs::take_text(std::string_view key, std::stri
         return support::fail(bytes_payload(command, key));
     }
     if (auto it = scalars_.find(key); it != scalars_.end()) {
-        if (!it->is_string()) {
-            return support::fail(invalid_type(describe(*it), "a string"));
+        if (!it->second.is_string()) {
+            return support::fail(invalid_type(describe(it->second), "a string"));
         }
-        return std::move(it->get_ref<std::string&>());
+        return std::move(it->second.get_ref<std::string&>());
     }
     if (arrays_.count(key) != 0 || raw_.count(key) != 0) {
         return support::fail(invalid_type("sequence", "a string"));
@@ -267,9 +197,9 @@ support::Result<Bytes> CallArgs::take_bytes(std::string_view key, std::string_vi
         return std::move(it->second.bytes);
     }
     if (auto it = scalars_.find(key); it != scalars_.end()) {
-        return support::fail(invalid_type(describe(*it), "a sequence"));
+        return support::fail(invalid_type(describe(it->second), "a sequence"));
     }
     return support::fail(missing_key(command, key));
 }
 
-} // namespace lib
+} // namespace dispatch

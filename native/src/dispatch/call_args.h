@@ -1,8 +1,7 @@
 #pragma once
 
 #include "common/result/result.h"
-
-#include <nlohmann/json.hpp>
+#include "common/values/values.h"
 
 #include <cstdint>
 #include <map>
@@ -11,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
+using support::Bytes;
+using support::Json;
 
 // CallArgs
 //
@@ -61,9 +60,10 @@ class CallArgs {
     friend class ArgsSaxHandler;
 
     bool raw_only_ = false;
-    Json scalars_ = Json::object();          // every member that is not an array
+    // every member that is not an array; a member object only as its kind
+    std::map<std::string, Json, std::less<>> scalars_;
     std::map<std::string, ByteArray, std::less<>> arrays_;
     std::map<std::string, Bytes, std::less<>> raw_;
 };
 
-} // namespace lib
+} // namespace dispatch

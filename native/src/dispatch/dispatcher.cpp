@@ -2,7 +2,7 @@
 
 #include "crash_report/capture.h"
 
-namespace lib {
+namespace dispatch {
 
 Dispatcher::Dispatcher(app::AppHandle app, std::vector<CommandSpec> commands, WorkerPool& workers)
     : app_(std::move(app)), commands_(std::move(commands)), workers_(workers) {}
@@ -39,37 +39,28 @@ bool Dispatcher::dispatch(Call call) {
 }
 
 void Dispatcher::run(const CommandSpec& spec, Call call) const {
-    std::vector<std::variant<std::monostate, std::string, Bytes>> values;
-    values.reserve(spec.args.size());
+    std::map<std::string_view, Args::Value, std::less<>> values;
     for (const auto& arg : spec.args) {
         auto reject = [&](const std::string& reason) {
             call.respond(support::fail("invalid args `" + std::string(arg.key) + "` for command `" +
                                        std::string(spec.name) + "`: " + reason));
         };
-        switch (arg.type) {
-        case ArgType::Handle:
-            values.emplace_back(std::monostate{});
-            break;
-        case ArgType::Text: {
+        if (arg.type == ArgType::Text) {
             auto text = call.args.take_text(arg.key, spec.name);
             if (!text) {
                 return reject(text.error());
             }
-            values.emplace_back(std::move(text).value());
-            break;
-        }
-        case ArgType::Bytes: {
+            values.emplace(arg.key, std::move(text).value());
+        } else {
             auto bytes = call.args.take_bytes(arg.key, spec.name);
             if (!bytes) {
                 return reject(bytes.error());
             }
-            values.emplace_back(std::move(bytes).value());
-            break;
-        }
+            values.emplace(arg.key, std::move(bytes).value());
         }
     }
     Args args(std::move(values));
     call.respond(spec.body(app_, args));
 }
 
-} // namespace lib
+} // namespace dispatch

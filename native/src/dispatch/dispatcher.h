@@ -5,14 +5,15 @@
 #include "dispatch/worker_pool.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
-enum class ArgType { Handle, Text, Bytes };
+enum class ArgType { Text, Bytes };
 
 struct ArgSpec {
     std::string_view key;
@@ -23,22 +24,23 @@ enum class Runs { Synchronously, OnWorkers };
 
 // Args
 //
-// The extracted arguments of one call, by their position in the command's spec.
+// The extracted arguments of one call, by the keys of the command's spec.
 class Args {
   public:
-    explicit Args(std::vector<std::variant<std::monostate, std::string, Bytes>> values)
-        : values_(std::move(values)) {}
-    std::string take_text(std::size_t index) { return std::move(std::get<1>(values_.at(index))); }
-    Bytes take_bytes(std::size_t index) { return std::move(std::get<2>(values_.at(index))); }
+    using Value = std::variant<std::string, Bytes>;
+    explicit Args(std::map<std::string_view, Value, std::less<>> values) : values_(std::move(values)) {}
+    std::string take_text(std::string_view key) { return std::move(std::get<std::string>(values_.at(key))); }
+    Bytes take_bytes(std::string_view key) { return std::move(std::get<Bytes>(values_.at(key))); }
 
   private:
-    std::vector<std::variant<std::monostate, std::string, Bytes>> values_;
+    std::map<std::string_view, Value, std::less<>> values_;
 };
 
 // CommandSpec
 //
 // One entry of the command table: the exact name, the argument keys in the
-// order they are read, where it runs, and its body.
+// order they are read, where it runs, and its body, which is handed the app's
+// handle and the arguments.
 struct CommandSpec {
     std::string_view name;
     std::vector<ArgSpec> args;
@@ -83,4 +85,4 @@ class Dispatcher {
     WorkerPool& workers_;
 };
 
-} // namespace lib
+} // namespace dispatch

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace lib {
+namespace dispatch {
 
 WorkerPool::WorkerPool(std::size_t threads) {
     for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
@@ -57,4 +57,4 @@ void WorkerPool::run() {
     }
 }
 
-} // namespace lib
+} // namespace dispatch

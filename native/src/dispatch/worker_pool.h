@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace lib {
+namespace dispatch {
 
 // WorkerPool
 //
@@ -40,4 +40,4 @@ class WorkerPool {
     std::vector<std::thread> threads_;
 };
 
-} // namespace lib
+} // namespace dispatch

@@ -66,7 +66,7 @@ app::Json get_folder_content(const app::AppHandle& app, std::string_view dir) {
     const auto& root = *resolved;
     std::error_code ec;
     if (std::filesystem::status(root, ec).type() == std::filesystem::file_type::not_found || ec) {
-        app::report(app::target_file_utils, "Path does not exist: ", app::quoted(root));
+        app::report_missing(app::target_file_utils, "Path does not exist: ", root);
         return nullptr;
     }
     app::Json names = app::Json::array();

@@ -195,7 +195,7 @@ app::Json read_files_as_zip(const app::AppHandle& app, std::string_view path,
     fs::path source = *folder / fs::path(filename);
     std::error_code ec;
     if (auto status = fs::status(source, ec); ec || !fs::exists(status)) {
-        app::report(target, "DocPath to be read does not exist: ", app::quoted(source));
+        app::report_missing(target, "DocPath to be read does not exist: ", source);
         return nullptr;
     }
     // The archive lands in our own folder: a name that climbs out of it or

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lib {
+namespace game {
 
 void send_game_event(const app::AppHandle& app, std::string_view name) {
     if (auto sent = app.emit(name, nullptr); !sent) {
@@ -13,4 +13,4 @@ void send_game_event(const app::AppHandle& app, std::string_view name) {
     }
 }
 
-} // namespace lib
+} // namespace game

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace lib {
+namespace game {
 
 // send_game_event
 //
@@ -12,4 +12,4 @@ namespace lib {
 // that fails is reported as "Error emitting NAME event: ..." and not retried.
 void send_game_event(const app::AppHandle& app, std::string_view name);
 
-} // namespace lib
+} // namespace game

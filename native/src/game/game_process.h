@@ -2,7 +2,6 @@
 
 #include "app/app_handle.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -10,7 +9,7 @@
 
 // Starting the game and watching its process; the front end learns of it
 // through four events with a null payload.
-namespace lib {
+namespace game {
 
 inline constexpr std::string_view event_process_started = "process-started";
 inline constexpr std::string_view event_process_running = "process-running";
@@ -20,15 +19,20 @@ inline constexpr std::string_view event_process_not_running = "process-not-runni
 // The pause between watcher ticks.
 inline constexpr std::chrono::milliseconds watch_interval = std::chrono::seconds(3);
 
-// WAS_RUNNING
+// game_was_running
 //
 // The game was running at the last tick of any watch.
-extern std::atomic<bool> WAS_RUNNING;
+bool game_was_running();
 
-// GAME_EXITED
+// game_exit_pending
 //
 // A tick has reported the game's exit and no watch has taken note of it yet.
-extern std::atomic<bool> GAME_EXITED;
+bool game_exit_pending();
+
+// forget_game_sightings
+//
+// Clears both flags, as at start.
+void forget_game_sightings();
 
 // game_image_name
 //
@@ -58,4 +62,4 @@ void watch_farming_simulator_25(const app::AppHandle& app, std::chrono::millisec
 // "process-started". A start that fails is reported and sends nothing.
 void start_farming_simulator_25(const app::AppHandle& app);
 
-} // namespace lib
+} // namespace game

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace lib {
+namespace game {
 namespace {
 
 std::string setting_or(const char* name, const char* fallback) {
@@ -22,4 +22,4 @@ std::filesystem::path game_executable() {
                    R"(C:\Program Files (x86)\Farming Simulator 2025\FarmingSimulator2025.exe)"));
 }
 
-} // namespace lib
+} // namespace game

@@ -4,7 +4,7 @@
 #include "game/game_process.h"
 #include "platform/process.h"
 
-namespace lib {
+namespace game {
 
 void start_farming_simulator_25(const app::AppHandle& app) {
     support::log::info(app::target_lib, "start_farming_simulator_25");
@@ -18,4 +18,4 @@ void start_farming_simulator_25(const app::AppHandle& app) {
     send_game_event(app, event_process_started);
 }
 
-} // namespace lib
+} // namespace game

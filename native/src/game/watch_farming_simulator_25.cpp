@@ -4,13 +4,31 @@
 #include "game/game_process.h"
 #include "platform/process.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
-namespace lib {
+namespace game {
+namespace {
 
-std::atomic<bool> WAS_RUNNING{false};
-std::atomic<bool> GAME_EXITED{false};
+// Shared by every watch, as the page may start more than one.
+std::atomic<bool> was_running{false};
+std::atomic<bool> exit_pending{false};
+
+} // namespace
+
+bool game_was_running() {
+    return was_running;
+}
+
+bool game_exit_pending() {
+    return exit_pending;
+}
+
+void forget_game_sightings() {
+    was_running = false;
+    exit_pending = false;
+}
 
 void check_game_process(const app::AppHandle& app) {
     // One tick at a time: a watch that saw the game alive must not set the
@@ -18,13 +36,13 @@ void check_game_process(const app::AppHandle& app) {
     static std::mutex tick;
     std::lock_guard lock(tick);
     if (platform::is_process_running(game_image_name())) {
-        WAS_RUNNING = true;
+        was_running = true;
         send_game_event(app, event_process_running);
         return;
     }
-    if (WAS_RUNNING.exchange(false)) {
+    if (was_running.exchange(false)) {
         send_game_event(app, event_process_exited);
-        GAME_EXITED = true;
+        exit_pending = true;
     }
     send_game_event(app, event_process_not_running);
 }
@@ -33,10 +51,10 @@ void watch_farming_simulator_25(const app::AppHandle& app, std::chrono::millisec
     support::log::info(app::target_lib, "watch_farming_simulator_25");
     check_game_process(app);
     // Checking and clearing the exit in one step ends exactly one watch per exit.
-    while (!GAME_EXITED.exchange(false)) {
+    while (!exit_pending.exchange(false)) {
         check_game_process(app);
         std::this_thread::sleep_for(interval);
     }
 }
 
-} // namespace lib
+} // namespace game

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mods {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // SimplifiedModDesc
 //

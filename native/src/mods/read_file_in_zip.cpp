@@ -21,7 +21,7 @@ std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive
     std::error_code ec;
     auto status = std::filesystem::status(archive_path, ec);
     if (ec || status.type() == std::filesystem::file_type::not_found) {
-        app::report(target, "File to be read in zip does not exist: ", app::quoted(archive_path));
+        app::report_missing(target, "File to be read in zip does not exist: ", archive_path);
         return std::nullopt;
     }
     auto archive = support::zip::Archive::open_file(archive_path);

@@ -135,7 +135,7 @@ app::Json read_mod_desc_files(const app::AppHandle& app) {
     std::error_code ec;
     auto status = std::filesystem::status(*folder, ec);
     if (ec || status.type() == std::filesystem::file_type::not_found) {
-        app::report(target, "DocPath to be read does not exist: ", app::quoted(*folder));
+        app::report_missing(target, "DocPath to be read does not exist: ", *folder);
         return nullptr;
     }
     auto answer = parse_mod_desc_files(*folder);

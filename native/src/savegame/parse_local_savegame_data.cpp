@@ -42,7 +42,7 @@ std::optional<R> read_savegame_file(const fs::path& folder, const SavegameFile& 
                                     support::Result<R> (*read)(savegame_structs::FileHandle)) {
     fs::path path = folder / file.name;
     if (!found(path)) {
-        app::report(target_savegame, file.missing, app::quoted(path));
+        app::report_missing(target_savegame, file.missing, path);
         return std::nullopt;
     }
     auto opened = savegame_structs::open_for_reading(path);
@@ -69,7 +69,7 @@ app::Json parse_local_savegame_data(const app::AppHandle& app, std::string_view 
         return nullptr;
     }
     if (!found(*folder)) {
-        app::report(target_savegame, "savegame_path does not exist: ", app::quoted(*folder));
+        app::report_missing(target_savegame, "savegame_path does not exist: ", *folder);
         return nullptr;
     }
     auto career = read_savegame_file(*folder, career_file, &savegame_structs::read_career_savegame);

@@ -199,18 +199,18 @@ std::vector<Planned> plan(const support::zip::Archive& archive, const fs::path& 
 
 // unpack_entries
 //
-// Unpacks the entries on several threads, each with its own reader over the
-// same bytes. Fails with the error of the first failing entry in archive
+// Unpacks the entries on several threads, each with its own reader of the
+// archive. Fails with the error of the first failing entry in archive
 // order, as unpacking them one after the other would.
-support::Result<bool> unpack_entries(std::span<const std::uint8_t> data,
+support::Result<bool> unpack_entries(const support::zip::Archive& opened,
                                      const std::vector<Planned>& planned) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> first_failure{planned.size()};
     std::vector<std::optional<std::string>> errors(planned.size());
     auto work = [&] {
-        auto archive = support::zip::Archive::open_memory(data);
+        auto archive = opened.another_reader();
         if (!archive) {
-            return; // the caller opened these bytes already
+            return; // in memory: cannot fail
         }
         for (std::size_t i; (i = next++) < planned.size() && i < first_failure;) {
             support::Result<void> done;
@@ -258,7 +258,7 @@ support::Result<void> unpack(std::span<const std::uint8_t> data,
     if (!staging) {
         return support::fail(staging.error());
     }
-    auto wrote = unpack_entries(data, plan(archive, staging->path()));
+    auto wrote = unpack_entries(archive, plan(archive, staging->path()));
     if (!wrote) {
         return support::fail(wrote.error());
     }

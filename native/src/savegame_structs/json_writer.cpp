@@ -1,5 +1,7 @@
 #include "savegame_structs/json_writer.h"
 
+#include "common/values/values.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,7 @@
 namespace savegame_structs {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 Json field_to_json(const FieldInfo& field, const void* record) {
     if (field.type == FieldType::List) {

@@ -3,6 +3,7 @@
 #include "common/text/quoted.h"
 #include "savegame_structs/value_syntax.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <expat.h>
@@ -14,7 +15,12 @@
 namespace savegame_structs {
 namespace {
 
-constexpr int chunk_size = 64 * 1024;
+// Expat reads a token that is cut by the end of a chunk again from its start
+// with the next chunk, so a long token (a huge attribute) fed in small chunks
+// costs its length at every chunk. The chunks grow with what was read, up to
+// max_chunk_size, which keeps any token up to that size linear.
+constexpr std::size_t min_chunk_size = 64 * 1024;
+constexpr std::size_t max_chunk_size = 64 * 1024 * 1024;
 
 struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -107,8 +113,10 @@ class Reader {
         // A reference to an entity no one defined is malformed input, also when a
         // document type declaration points at an external subset we never read.
         XML_SetSkippedEntityHandler(parser_.get(), &Reader::on_skipped_entity);
+        std::size_t read_so_far = 0;
         for (;;) {
-            void* buffer = XML_GetBuffer(parser_.get(), chunk_size);
+            std::size_t chunk_size = std::clamp(read_so_far, min_chunk_size, max_chunk_size);
+            void* buffer = XML_GetBuffer(parser_.get(), static_cast<int>(chunk_size));
             if (buffer == nullptr) {
                 return syntax_failure();
             }
@@ -117,7 +125,8 @@ class Reader {
                 return support::fail(std::string("Syntax: cannot read the file: ") +
                                      std::strerror(errno));
             }
-            bool last = got < static_cast<size_t>(chunk_size) && std::feof(file);
+            read_so_far += got;
+            bool last = got < chunk_size && std::feof(file);
             XML_Status status = XML_ParseBuffer(parser_.get(), static_cast<int>(got), last);
             if (failure_) {
                 return support::fail(std::move(*failure_));
@@ -194,8 +203,8 @@ class Reader {
                 std::string expected = field.type == FieldType::List
                                            ? std::string("a sequence")
                                            : "struct " + std::string(field.record->name);
-                fail("custom: invalid type: string " + support::text::quoted(value) + ", expected " +
-                     expected);
+                fail("custom: invalid type: string " + support::text::quoted(value) +
+                     ", expected " + expected);
                 return;
             }
             if (!mark_given(frame, index)) {

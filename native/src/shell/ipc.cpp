@@ -52,21 +52,21 @@ DecodedArgs decode_args(IpcRequest& request) {
 
 void call_app_command(const AppCommands& commands, std::string name, DecodedArgs decoded,
                       const IpcReply& reply) {
-    auto args = lib::CallArgs::from_json_text(decoded.json_text);
+    auto args = dispatch::CallArgs::from_json_text(decoded.json_text);
     if (!args) {
         return reply(text_response(400, args.error()));
     }
     if (decoded.bytes_key) {
         args->put_bytes(*decoded.bytes_key, std::move(decoded.bytes));
     }
-    lib::Call call{name, std::move(args).value(), [reply](support::Result<lib::Json> answer) {
+    dispatch::Call call{name, std::move(args).value(), [reply](support::Result<dispatch::Json> answer) {
                        if (!answer) {
                            return reply(text_response(400, answer.error()));
                        }
                        reply(json_response(*answer));
                    }};
     if (!commands(std::move(call))) {
-        reply(text_response(400, lib::Dispatcher::not_found_text(name)));
+        reply(text_response(400, dispatch::Dispatcher::not_found_text(name)));
     }
 }
 
@@ -140,7 +140,7 @@ void IpcBridge::handle(IpcRequest request, IpcReply reply) const {
     }
     const PluginCommand* command = plugins_.find(name);
     if (command == nullptr) {
-        return reply(text_response(400, lib::Dispatcher::not_found_text(name)));
+        return reply(text_response(400, dispatch::Dispatcher::not_found_text(name)));
     }
     call_plugin(*command, std::move(request.window_label), std::move(decoded), reply);
 }

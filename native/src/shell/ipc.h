@@ -45,7 +45,7 @@ using IpcReply = std::function<void(IpcResponse)>;
 //
 // The app's own command table (the dispatcher): false when no command has the
 // call's name.
-using AppCommands = std::function<bool(lib::Call call)>;
+using AppCommands = std::function<bool(dispatch::Call call)>;
 
 // IpcBridge
 //

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +14,8 @@
 
 namespace shell {
 
-using Json = nlohmann::ordered_json;
-using Bytes = std::vector<std::uint8_t>;
+using support::Bytes;
+using support::Json;
 
 // PluginCall
 //

@@ -98,6 +98,8 @@ WebWindow::WebWindow(GtkApp& app, const appconfig::WindowEntry& entry, WebKitWeb
     // A web view that WebDriver may drive must be marked so when it is made.
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                          "is-controlled-by-automation", automation, nullptr));
+    // Without it WebKitGTK refuses page copies to the clipboard that no click started right then.
+    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(view_), TRUE);
     g_object_set_data(G_OBJECT(view_), window_label_key, const_cast<char*>(label().c_str()));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), &app_);

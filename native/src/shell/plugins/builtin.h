@@ -20,7 +20,7 @@ struct PluginContext {
     app::AppHandle app;
     Application& application;
     EventHub& events;
-    lib::WorkerPool& workers;
+    dispatch::WorkerPool& workers;
     FsScope fs_scope;
 };
 

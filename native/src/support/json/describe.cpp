@@ -1,13 +1,12 @@
 #include "support/json/describe.h"
 
 #include "common/text/quoted.h"
+#include "common/values/values.h"
 
 #include <charconv>
 
 namespace support::json {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::string float_text(double value) {
     char buf[400];

@@ -27,15 +27,21 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
     bool start_object(std::size_t) override {
         put(Json::object());
-        open_.push_back(last_);
-        return true;
+        return open(last_);
     }
     bool key(string_t& key) override {
-        Json& object = *open_.back();
-        if (object.contains(key)) {
-            document_.repeated_[&object.get_ref<const Json::object_t&>()].push_back(key);
+        // The library's own lookup walks every member: a hashed index keeps
+        // objects with many members linear.
+        Open& object = open_.back();
+        auto& table = object.value->get_ref<Json::object_t&>();
+        Json::object_t::Container& members = table;
+        auto [at, fresh] = object.keys.try_emplace(key, members.size());
+        if (fresh) {
+            members.emplace_back(key, nullptr);
+        } else {
+            document_.repeated_[&table].push_back(key);
         }
-        member_ = &object[key];
+        member_ = &members[at->second].second;
         return true;
     }
     bool end_object() override {
@@ -44,8 +50,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     }
     bool start_array(std::size_t) override {
         put(Json::array());
-        open_.push_back(last_);
-        return true;
+        return open(last_);
     }
     bool end_array() override {
         open_.pop_back();
@@ -66,13 +71,28 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     const std::string& error() const { return error_; }
 
   private:
+    // An object or array being read; `keys` indexes an object's members.
+    struct Open {
+        Json* value;
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+
+    bool open(Json* value) {
+        if (open_.size() >= max_depth) {
+            error_ = "values nested deeper than " + std::to_string(max_depth) + " levels";
+            return false;
+        }
+        open_.push_back(Open{value, {}});
+        return true;
+    }
+
     template <typename V> bool put(V&& v) {
         if (open_.empty()) {
             document_.value = Json(std::forward<V>(v));
             last_ = &document_.value;
-        } else if (open_.back()->is_array()) {
-            open_.back()->push_back(Json(std::forward<V>(v)));
-            last_ = &open_.back()->back();
+        } else if (open_.back().value->is_array()) {
+            open_.back().value->push_back(Json(std::forward<V>(v)));
+            last_ = &open_.back().value->back();
         } else {
             *member_ = Json(std::forward<V>(v));
             last_ = member_;
@@ -81,7 +101,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     }
 
     Document& document_;
-    std::vector<Json*> open_;
+    std::vector<Open> open_;
     Json* member_ = nullptr;
     Json* last_ = nullptr;
     std::string error_;
@@ -95,7 +115,8 @@ Result<Document> parse_strict(std::string_view text) {
     Document document;
     DocumentBuilder builder(document);
     if (!Json::sax_parse(text, &builder, Json::input_format_t::json, true)) {
-        return fail(builder.error());
+        return fail(builder.error().empty() ? std::string("cannot read the JSON text")
+                                            : builder.error());
     }
     return document;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,7 +10,7 @@
 
 namespace support::json {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
 
 // Document
 //
@@ -33,11 +33,18 @@ class Document {
     std::unordered_map<const void*, std::vector<std::string>> repeated_;
 };
 
+// max_depth
+//
+// How deeply arrays and objects may nest. Deeper input is refused: the value
+// would be too deep for the JSON writer and for anyone reading it after us.
+inline constexpr std::size_t max_depth = 512;
+
 // parse_strict
 //
 // Reads exactly one JSON value, with nothing but JSON white space (blank, tab,
 // line feed, carriage return) around it. A byte-order mark is not skipped.
-// The error text names the line and column.
+// The error text names the line and column. Linear in the text's size;
+// nesting deeper than max_depth fails.
 Result<Document> parse_strict(std::string_view text);
 
 } // namespace support::json

@@ -4,17 +4,36 @@
 #include "support/xml/references.h"
 #include "support/xml/tokenizer.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace support::xml {
 namespace {
 
+// The members of an object, appended without the library's lookup, which
+// walks every member and would make many names quadratic.
+using Members = std::vector<std::pair<const std::string, Json>>;
+
+Members& members_of(Json& object) {
+    return object.get_ref<Json::object_t&>();
+}
+
 // An element while it is open.
 struct OpenElement {
     std::string name;
     Json object = Json::object();
+    std::unordered_map<std::string, std::size_t> children; // name to its member's place
     std::string text;
     bool has_cdata = false;
+
+    // The array of the children named `name`, made on the first one.
+    Json& children_named(const std::string& child) {
+        auto [at, fresh] = children.try_emplace(child, members_of(object).size());
+        if (fresh) {
+            members_of(object).emplace_back(child, Json::array());
+        }
+        return members_of(object)[at->second].second;
+    }
 };
 
 bool is_white_space_only(std::string_view text) {
@@ -49,11 +68,14 @@ OpenElement open_element(Token& tag) {
     OpenElement element;
     element.name = std::move(tag.name);
     if (!tag.attributes.empty()) {
+        // The tokenizer leaves out repeated names: no member needs a lookup.
         Json attributes = Json::object();
         for (auto& attribute : tag.attributes) {
-            attributes[attribute.name] = std::move(attribute.value);
+            members_of(attributes)
+                .emplace_back(std::move(attribute.name), std::move(attribute.value));
         }
-        element.object["$"] = std::move(attributes);
+        members_of(element.object).emplace_back("$", std::move(attributes));
+        element.children.emplace("$", 0);
     }
     return element;
 }
@@ -88,6 +110,10 @@ Result<Json> to_json(std::string_view xml) {
             }
             continue;
         case TokenKind::StartTag:
+            if (open.size() >= max_depth) {
+                return fail("elements nested deeper than " + std::to_string(max_depth) +
+                            " levels at position " + std::to_string(token->position));
+            }
             open.push_back(open_element(*token));
             if (!token->self_closing) {
                 continue;
@@ -112,7 +138,7 @@ Result<Json> to_json(std::string_view xml) {
             result[closed.name] = std::move(value);
         } else {
             // a lenient name such as "$" may meet a member that is no array
-            Json& children = open.back().object[closed.name];
+            Json& children = open.back().children_named(closed.name);
             if (!children.is_array()) {
                 children = Json::array();
             }

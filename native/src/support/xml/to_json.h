@@ -1,13 +1,20 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "common/values/values.h"
 
-#include <nlohmann/json.hpp>
+#include <cstddef>
 #include <string_view>
 
 namespace support::xml {
 
-using Json = nlohmann::ordered_json;
+using support::Json;
+
+// max_depth
+//
+// How deeply elements may nest. Deeper input is refused: the value would be
+// too deep for the JSON writer and for anyone reading it after us.
+inline constexpr std::size_t max_depth = 512;
 
 // to_json
 //
@@ -20,7 +27,8 @@ using Json = nlohmann::ordered_json;
 // was seen in the element; an element left with nothing becomes that white
 // space, or "". When several top-level elements follow each other the last to
 // close wins; null when none closes. Fails on malformed markup, a mismatched
-// end tag and bad references, with a text saying what and where.
+// end tag, bad references and nesting deeper than max_depth, with a text
+// saying what and where. Linear in the text's size.
 Result<Json> to_json(std::string_view xml);
 
 } // namespace support::xml

@@ -3,6 +3,7 @@
 #include "support/xml/references.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace support::xml {
 namespace {
@@ -38,6 +39,7 @@ std::size_t tag_end(std::string_view text, std::size_t from) {
 // passed over up to the next blank.
 Result<std::vector<Attribute>> read_attributes(std::string_view body) {
     std::vector<Attribute> out;
+    std::unordered_set<std::string_view> seen; // a hashed check keeps many attributes linear
     std::size_t i = 0;
     auto skip_space = [&] {
         while (i < body.size() && is_space(body[i])) {
@@ -80,9 +82,7 @@ Result<std::vector<Attribute>> read_attributes(std::string_view body) {
             return Error{value.error()};
         }
         i = close + 1;
-        bool repeated =
-            std::any_of(out.begin(), out.end(), [&](const Attribute& a) { return a.name == name; });
-        if (!repeated) {
+        if (seen.insert(name).second) {
             out.push_back({std::string(name), std::move(value).value()});
         }
     }

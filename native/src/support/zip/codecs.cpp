@@ -2,6 +2,7 @@
 
 #include "support/zip/errors.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,15 @@ namespace support::zip {
 namespace {
 
 constexpr std::size_t output_size = 64 * 1024;
+
+// The most memory a decoder may take for one entry: LZMA and XZ headers name
+// their dictionary size, up to 4 GiB, and the libraries allocate it at once.
+constexpr std::uint64_t max_decoder_memory = 256u << 20;
+
+Error too_much_memory(std::string_view codec, const std::string& entry) {
+    return Error{ErrorKind::TooLarge, std::string(codec) + " data of " + entry +
+                                          " needs more than the 256 MiB of memory we allow"};
+}
 
 // Step
 //
@@ -122,7 +132,8 @@ Result<void> bunzip(Input& in, const Sink& out) {
     return result;
 }
 
-Result<void> run_lzma(lzma_stream& s, Input& in, const Sink& out, std::string_view name) {
+Result<void> run_lzma(lzma_stream& s, const Entry& entry, Input& in, const Sink& out,
+                      std::string_view name) {
     auto result = drive(
         in, out,
         [&](Buffers& b) -> Result<bool> {
@@ -135,6 +146,9 @@ Result<void> run_lzma(lzma_stream& s, Input& in, const Sink& out, std::string_vi
             b.out_left = s.avail_out;
             if (ret == LZMA_STREAM_END) {
                 return true;
+            }
+            if (ret == LZMA_MEMLIMIT_ERROR) {
+                return too_much_memory(name, entry.name);
             }
             if (ret != LZMA_OK && ret != LZMA_BUF_ERROR) {
                 return invalid("bad " + std::string(name) + " data (code " + std::to_string(ret) +
@@ -163,6 +177,16 @@ Result<void> unlzma(const Entry& entry, Input& in, const Sink& out) {
         return invalid("bad LZMA properties");
     }
     auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    // The decoder allocates the dictionary the header asks for, up to 4 GiB;
+    // history past the entry's own size is never referred to.
+    auto needed = std::max<std::uint64_t>(entry.size, LZMA_DICT_SIZE_MIN);
+    if (options->dict_size > needed) {
+        options->dict_size = static_cast<std::uint32_t>(needed);
+    }
+    if (options->dict_size > max_decoder_memory) {
+        free(options);
+        return too_much_memory("LZMA", entry.name);
+    }
     filters[0].id = LZMA_FILTER_LZMA1EXT;
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     options->ext_size_low = static_cast<std::uint32_t>(entry.size);
@@ -173,15 +197,15 @@ Result<void> unlzma(const Entry& entry, Input& in, const Sink& out) {
     if (started != LZMA_OK) {
         return invalid("LZMA decoder refused the properties");
     }
-    return run_lzma(s, in, out, "LZMA");
+    return run_lzma(s, entry, in, out, "LZMA");
 }
 
-Result<void> unxz(Input& in, const Sink& out) {
+Result<void> unxz(const Entry& entry, Input& in, const Sink& out) {
     lzma_stream s = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) {
+    if (lzma_stream_decoder(&s, max_decoder_memory, 0) != LZMA_OK) {
         return io_error("cannot start the XZ decoder");
     }
-    return run_lzma(s, in, out, "XZ");
+    return run_lzma(s, entry, in, out, "XZ");
 }
 
 Result<void> unzstd(Input& in, const Sink& out) {
@@ -251,7 +275,7 @@ Result<void> decode(const Entry& entry, Input& in, const Sink& out) {
     case 93:
         return unzstd(in, out);
     case 95:
-        return unxz(in, out);
+        return unxz(entry, in, out);
     default:
         return unsupported("compression method " + std::to_string(entry.method) +
                            " is not supported");

@@ -115,12 +115,44 @@ Result<void> apply_zip64(Entry& entry, std::span<const std::uint8_t> extra) {
     return {};
 }
 
+// check_apart
+//
+// Refuses entries whose data overlap each other or the central directory:
+// an archive that stores one piece of data once and lists it many times
+// would unpack to many times its size. Each entry takes at least its local
+// header and its compressed data.
+Result<void> check_apart(const std::vector<Entry>& entries, std::uint64_t directory_at) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans; // begin, end
+    spans.reserve(entries.size());
+    for (const Entry& e : entries) {
+        if (e.local_header_offset > directory_at ||
+            e.compressed_size > directory_at - e.local_header_offset ||
+            local_size > directory_at - e.local_header_offset - e.compressed_size) {
+            return invalid("data of " + e.name + " runs into the central directory");
+        }
+        spans.emplace_back(e.local_header_offset,
+                           e.local_header_offset + local_size + e.compressed_size);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second) {
+            return invalid("entries overlap at offset " + std::to_string(spans[i].first));
+        }
+    }
+    return {};
+}
+
 Result<std::vector<Entry>> read_directory(Source& source, const Directory& dir) {
     if (dir.offset > dir.end || dir.size > dir.end - dir.offset) {
         return invalid("central directory lies outside the archive");
     }
     if (dir.entries > dir.size / central_size) {
         return invalid("central directory is too small for its entries");
+    }
+    if (dir.entries > max_entries) {
+        return Error{ErrorKind::TooLarge, "the archive holds " + std::to_string(dir.entries) +
+                                              " entries, more than the " +
+                                              std::to_string(max_entries) + " we read"};
     }
     auto bytes = read_range(source, dir.offset, dir.size);
     if (!bytes) {
@@ -164,12 +196,15 @@ Result<std::vector<Entry>> read_directory(Source& source, const Directory& dir) 
         entries.push_back(std::move(e));
         at = next;
     }
+    if (auto apart = check_apart(entries, dir.offset); !apart) {
+        return apart.error();
+    }
     return entries;
 }
 
 } // namespace
 
-Archive::Archive(std::unique_ptr<Source> source, std::vector<Entry> entries)
+Archive::Archive(std::unique_ptr<Source> source, std::shared_ptr<const std::vector<Entry>> entries)
     : source_(std::move(source)), entries_(std::move(entries)) {}
 Archive::Archive(Archive&&) noexcept = default;
 Archive& Archive::operator=(Archive&&) noexcept = default;
@@ -191,7 +226,8 @@ Result<Archive> Archive::open_memory(std::span<const std::uint8_t> bytes) {
     if (!entries) {
         return entries.error();
     }
-    return Archive(std::move(source), std::move(entries).value());
+    return Archive(std::move(source),
+                   std::make_shared<const std::vector<Entry>>(std::move(entries).value()));
 }
 
 Result<Archive> Archive::open_file(const std::filesystem::path& path) {
@@ -203,23 +239,32 @@ Result<Archive> Archive::open_file(const std::filesystem::path& path) {
     if (!entries) {
         return entries.error();
     }
-    return Archive(std::move(source).value(), std::move(entries).value());
+    return Archive(std::move(source).value(),
+                   std::make_shared<const std::vector<Entry>>(std::move(entries).value()));
+}
+
+Result<Archive> Archive::another_reader() const {
+    auto source = source_->reopen();
+    if (!source) {
+        return source.error();
+    }
+    return Archive(std::move(source).value(), entries_);
 }
 
 std::optional<std::size_t> Archive::find(std::string_view name) const {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
+    auto it = std::find_if(entries_->begin(), entries_->end(),
                            [&](const Entry& e) { return e.name == name; });
-    if (it == entries_.end()) {
+    if (it == entries_->end()) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(it - entries_.begin());
+    return static_cast<std::size_t>(it - entries_->begin());
 }
 
 Result<std::uint64_t> Archive::locate(std::size_t index) {
-    if (index >= entries_.size()) {
+    if (index >= entries_->size()) {
         return Error{ErrorKind::NotFound, "no entry " + std::to_string(index) + " in the archive"};
     }
-    const Entry& entry = entries_[index];
+    const Entry& entry = (*entries_)[index];
     if (entry.encrypted()) {
         return Error{ErrorKind::Encrypted,
                      "entry " + entry.name + " is encrypted; encrypted entries are not supported"};
@@ -253,7 +298,7 @@ Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
     if (!data_at) {
         return data_at.error();
     }
-    const Entry& entry = entries_[index];
+    const Entry& entry = (*entries_)[index];
     Input input(*source_, *data_at, entry.compressed_size);
     uLong crc = crc32(0, nullptr, 0);
     std::uint64_t produced = 0;
@@ -279,10 +324,10 @@ Result<void> Archive::read_to(std::size_t index, const Sink& sink) {
 
 Result<std::vector<std::uint8_t>> Archive::read(std::size_t index) {
     std::vector<std::uint8_t> out;
-    if (index < entries_.size()) {
+    if (index < entries_->size()) {
         // The recorded size may lie; grow past a modest reservation only as data arrives.
         out.reserve(
-            static_cast<std::size_t>(std::min<std::uint64_t>(entries_[index].size, 64u << 20)));
+            static_cast<std::size_t>(std::min<std::uint64_t>((*entries_)[index].size, 64u << 20)));
     }
     auto done = read_to(index, [&](std::span<const std::uint8_t> piece) -> Result<void> {
         out.insert(out.end(), piece.begin(), piece.end());

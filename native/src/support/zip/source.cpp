@@ -26,6 +26,7 @@ class MemorySource : public Source {
         }
         return bytes_.subspan(static_cast<std::size_t>(offset), length);
     }
+    Result<std::unique_ptr<Source>> reopen() const override { return memory_source(bytes_); }
 
   private:
     std::span<const std::uint8_t> bytes_;
@@ -33,7 +34,8 @@ class MemorySource : public Source {
 
 class FileSource : public Source {
   public:
-    FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+    FileSource(std::filesystem::path path, std::FILE* file, std::uint64_t size)
+        : path_(std::move(path)), file_(file), size_(size) {}
     ~FileSource() override { std::fclose(file_); }
     std::uint64_t size() const override { return size_; }
     Result<std::span<const std::uint8_t>> view(std::uint64_t offset, std::size_t length) override {
@@ -57,7 +59,10 @@ class FileSource : public Source {
         return std::span<const std::uint8_t>(buffer_.data() + (offset - start_), length);
     }
 
+    Result<std::unique_ptr<Source>> reopen() const override { return file_source(path_); }
+
   private:
+    std::filesystem::path path_;
     std::FILE* file_;
     std::uint64_t size_;
     std::array<std::uint8_t, buffer_size> buffer_{};
@@ -83,7 +88,7 @@ Result<std::unique_ptr<Source>> file_source(const std::filesystem::path& path) {
     }
     // Our own buffer does the buffering.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    return std::unique_ptr<Source>(std::make_unique<FileSource>(file, size));
+    return std::unique_ptr<Source>(std::make_unique<FileSource>(path, file, size));
 }
 
 Result<std::vector<std::uint8_t>> read_range(Source& source, std::uint64_t offset,

@@ -26,6 +26,11 @@ class Source {
     // beyond the end or cannot be read.
     virtual Result<std::span<const std::uint8_t>> view(std::uint64_t offset,
                                                        std::size_t length) = 0;
+
+    // reopen
+    //
+    // A second source of the same bytes with a position of its own.
+    virtual Result<std::unique_ptr<Source>> reopen() const = 0;
 };
 
 std::unique_ptr<Source> memory_source(std::span<const std::uint8_t> bytes);

@@ -1,3 +1,4 @@
+#include "common/text/utf8.h"
 #include "support/zip/errors.h"
 #include "support/zip/file_io.h"
 #include "support/zip/little_endian.h"
@@ -22,7 +23,13 @@ constexpr std::uint16_t made_by_unix = (3u << 8) | version_needed;
 constexpr std::uint32_t unix_mode = 0100755;
 constexpr std::uint16_t utf8_flag = 0x0800;
 constexpr std::uint64_t limit32 = 0xFFFFFFFFu;
-constexpr std::size_t max_entries = 0xFFFF;
+constexpr std::size_t max_written_entries = 0xFFFF;
+
+// The UTF-8 flag tells readers how to decode the name; set on a name that is
+// not valid UTF-8 it makes careful readers refuse the whole archive.
+std::uint16_t name_flags(std::string_view name) {
+    return is_ascii(name) || !text::is_valid_utf8(name) ? 0 : utf8_flag;
+}
 
 Error too_large(std::string detail) {
     return Error{ErrorKind::TooLarge, std::move(detail) + " (ZIP64 is not used)"};
@@ -108,7 +115,7 @@ Result<void> Writer::start_entry(std::string name) {
     if (name.empty() || name.size() > 0xFFFF) {
         return Error{ErrorKind::TooLarge, "an entry name must have 1 to 65,535 bytes"};
     }
-    if (state_->records.size() + state_->started.size() >= max_entries) {
+    if (state_->records.size() + state_->started.size() >= max_written_entries) {
         return too_large("the archive holds as many entries as the format allows");
     }
     state_->started.push_back(std::move(name));
@@ -163,7 +170,7 @@ Result<void> Writer::write_compressed(const Result<Compressed>& compressed) {
     if (s.offset >= limit32) {
         return too_large("the archive has grown past 4 GiB");
     }
-    std::uint16_t flags = is_ascii(name) ? 0 : utf8_flag;
+    std::uint16_t flags = name_flags(name);
     std::vector<std::uint8_t> header;
     header.reserve(30 + name.size());
     put32(header, 0x04034b50);
@@ -206,7 +213,7 @@ Result<void> Writer::finish() {
         put32(directory, 0x02014b50);
         put16(directory, made_by_unix);
         put16(directory, version_needed);
-        put16(directory, is_ascii(r.name) ? 0 : utf8_flag);
+        put16(directory, name_flags(r.name));
         put16(directory, 93);
         put16(directory, s.stamp.time);
         put16(directory, s.stamp.date);

@@ -27,8 +27,16 @@ enum class ErrorKind {
     Encrypted,      // a traditionally or AES encrypted entry: never decrypted
     NotFound,       // no entry of that name or index
     Io,             // the file system failed (open, read, write)
-    TooLarge,       // the writer: over the format's limits without ZIP64
+    TooLarge,       // over the format's limits without ZIP64 (the writer), or over
+                    // what an archive may cost us (the reader: max_entries, or a
+                    // decoder that would need more than 256 MiB of memory)
 };
+
+// max_entries
+//
+// The most entries an archive may hold for the reader: archives reach us
+// from other people, and each entry costs memory and time before any is read.
+inline constexpr std::size_t max_entries = 100000;
 
 // Error
 //
@@ -79,9 +87,12 @@ class Source;
 
 // Archive
 //
-// An opened archive: its central directory is read at open; entries are
-// decompressed on demand and their CRC-32 is checked at the end of each.
-// Movable, not copyable; not for use by two threads at once.
+// An opened archive: its central directory is read at open, where archives
+// with more than max_entries entries or with entries whose data overlap
+// (one stored piece of data unpacked many times) are refused; entries are
+// decompressed on demand, never past their recorded size, and their CRC-32 is
+// checked at the end of each. Movable, not copyable; not for use by two
+// threads at once (another_reader gives each thread its own).
 class Archive {
   public:
     // open_memory
@@ -100,10 +111,16 @@ class Archive {
     Archive& operator=(Archive&&) noexcept;
     ~Archive();
 
+    // another_reader
+    //
+    // A second reader of the same archive that shares this one's entries, so
+    // that several threads read entries without reading the directory again.
+    Result<Archive> another_reader() const;
+
     // entries
     //
     // Every entry in central-directory order.
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return *entries_; }
 
     // find
     //
@@ -130,12 +147,12 @@ class Archive {
     Result<std::vector<std::uint8_t>> read(std::size_t index);
 
   private:
-    Archive(std::unique_ptr<Source> source, std::vector<Entry> entries);
+    Archive(std::unique_ptr<Source> source, std::shared_ptr<const std::vector<Entry>> entries);
     // Where the data of entry `index` begins, after the checks of check().
     Result<std::uint64_t> locate(std::size_t index);
 
     std::unique_ptr<Source> source_;
-    std::vector<Entry> entries_;
+    std::shared_ptr<const std::vector<Entry>> entries_;
 };
 
 // DosDateTime
@@ -155,8 +172,9 @@ DosDateTime dos_date_time(std::chrono::system_clock::time_point when);
 // Writer
 //
 // Writes an archive of Zstandard (level 3) entries with one timestamp, Unix
-// mode 0o100755, the UTF-8 flag on non-ASCII names, no folder entries and no
-// ZIP64. Movable, not copyable.
+// mode 0o100755, the UTF-8 flag on non-ASCII names that are valid UTF-8 (a
+// name that is not would make other readers refuse the whole archive), no
+// folder entries and no ZIP64. Movable, not copyable.
 class Writer {
   public:
     // create

@@ -1,0 +1,23 @@
+// The strict JSON reader under the settings file and the mods.json cache, both
+// files a user or another program may have broken, and the JSON written back.
+#include "config/config.h"
+#include "mods/mod_records.h"
+#include "support/json/strict_reader.h"
+
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto replace = support::json::Json::error_handler_t::replace;
+    if (auto document = support::json::parse_strict(text)) {
+        (void)document->value.dump(-1, ' ', false, replace);
+    }
+    if (auto settings = config::read_config(text)) {
+        (void)config::to_json(*settings).dump(-1, ' ', false, replace);
+    }
+    if (auto cache = mods::read_cache(text)) {
+        (void)mods::to_json(*cache).dump(-1, ' ', false, replace);
+    }
+    return 0;
+}

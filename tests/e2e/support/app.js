@@ -36,13 +36,17 @@ async function waitForDriver(port, driverProcess) {
   }
 }
 
-/** Starts the app (`binary`, default the build's) with `extraEnv` added to its environment. */
-export async function startApp({ binary = appBinary(), extraEnv = {} } = {}) {
+// `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE);
+// `binary`: the program to start, by default the build's.
+export async function startApp({ env: extra = {}, binary = appBinary() } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
-  fs.mkdirSync(path.join(home, 'Documents', 'My Games'), { recursive: true });
+  // Every desktop session has a configuration folder.
+  fs.mkdirSync(path.join(home, '.config'));
+  // The game's data folder, as on a machine where the game is installed.
+  fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');
   fs.writeFileSync(path.join(home, 'secret.txt'), 'outside the three trees');
-  const env = { ...process.env, ...extraEnv, HOME: home };
+  const env = { ...process.env, ...extra, HOME: home };
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 
   const port = await freePort();

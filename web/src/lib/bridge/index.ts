@@ -12,4 +12,5 @@ export * as log from './plugins/log';
 export * as opener from './plugins/opener';
 export * as path from './plugins/path';
 export * as process from './plugins/process';
+export * as updater from './plugins/updater';
 export * as appWindow from './plugins/window';

@@ -170,6 +170,8 @@ const jsonCalls: [string, () => Promise<unknown>, string, Record<string, unknown
 	['autostart.enable', () => bridge.autostart.enable(), 'plugin:autostart|enable', {}],
 	['autostart.disable', () => bridge.autostart.disable(), 'plugin:autostart|disable', {}],
 	['autostart.isEnabled', () => bridge.autostart.isEnabled(), 'plugin:autostart|is_enabled', {}],
+	['updater.check', () => bridge.updater.check(), 'plugin:updater|check', {}],
+	['updater.install', () => bridge.updater.install(3), 'plugin:updater|install', { rid: 3 }],
 	['app.getName', () => bridge.app.getName(), 'plugin:app|name', {}],
 	['app.getVersion', () => bridge.app.getVersion(), 'plugin:app|version', {}]
 ];

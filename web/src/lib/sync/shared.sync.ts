@@ -11,7 +11,7 @@ import {
 	type Config
 } from '$lib/bridge';
 import { failureText, logError } from '$lib/logging';
-import { config } from '$lib/stores/config.store';
+import { config, configLoaded } from '$lib/stores/config.store';
 import type { Savegame, TeamReply } from './records';
 import { baseAddress, documentsDefaultDir, getTeamHeader, joinPath } from './utils';
 
@@ -61,7 +61,7 @@ export function saveConfig(record: Config): void {
  * is missing) and drops mappings of savegames that the scan did not find. The
  * file keeps them until the next save.
  */
-export async function loadConfig(savegames: Savegame[]): Promise<Config> {
+export async function loadConfig(savegames: Pick<Savegame, 'id'>[]): Promise<Config> {
 	const directory = (await getFS25Dir(true)) ?? '';
 	const loaded = await loadConfigCommand(directory);
 	const ids = new Set(savegames.map((savegame) => savegame.id));
@@ -70,6 +70,7 @@ export async function loadConfig(savegames: Savegame[]): Promise<Config> {
 		if (ids.has(id)) mapping[id] = key;
 	}
 	loaded.savegameMapping = mapping;
+	configLoaded.set(true);
 	config.set(loaded);
 	return loaded;
 }

@@ -35,7 +35,7 @@ export function makeRelease(folder, program) {
   };
 }
 
-/** Serves `routes` (path → {body, type}) and records the paths asked for. */
+/** Serves `routes` (path → {body, type}; may be filled later) and records the paths asked for. */
 export async function startUpdateServer(routes) {
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -51,6 +51,7 @@ export async function startUpdateServer(routes) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${server.address().port}`;
   return {
+    routes,
     requests,
     url: (route) => base + route,
     stop: () => new Promise((resolve) => server.close(resolve)),

@@ -1,0 +1,128 @@
+// Self-update in the real window: the page finds a newer release on a local
+// update server, downloads and verifies it, and the restart action installs it
+// and runs the new program.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { By, until } from 'selenium-webdriver';
+
+import { appBinary, startApp } from '../support/app.js';
+import { makeRelease, startUpdateServer } from '../support/update_server.js';
+
+const logFile = (home) => path.join(home, '.local/share/de.croplink-25.app/logs/Croplink 25.log');
+const readLog = (home) => (fs.existsSync(logFile(home)) ? fs.readFileSync(logFile(home), 'utf8') : '');
+
+async function waitFor(condition, what, timeout = 60_000) {
+  const end = Date.now() + timeout;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+// Ends the driver's session even though its browser is gone or became another program.
+async function stopQuietly(app) {
+  try {
+    await app.stop();
+  } catch {
+    // the app the session drove has been replaced by the new program
+  }
+}
+
+describe('self-update', () => {
+  let work;
+  before(() => {
+    work = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-update-e2e-'));
+  });
+  after(() => fs.rmSync(work, { recursive: true, force: true }));
+
+  test('a newer release is shown, downloaded, and the restart runs the new program', async () => {
+    // The installed program: a copy of the build in a folder of its own.
+    const installed = path.join(work, 'app', 'croplink-25');
+    fs.mkdirSync(path.dirname(installed));
+    fs.copyFileSync(appBinary(), installed);
+    fs.chmodSync(installed, 0o755);
+    // The new program records the arguments it was started with.
+    const marker = path.join(work, 'new-program-ran.txt');
+    const newProgram = `#!/bin/sh\nprintf '%s\\n' "$@" > '${marker}'\n`;
+    fs.mkdirSync(path.join(work, 'release'));
+    const release = makeRelease(path.join(work, 'release'), newProgram);
+    const server = await startUpdateServer({});
+    const manifest = {
+      version: '0.6.0',
+      notes: 'Faster sync',
+      pub_date: '2026-12-24T18:30:00Z',
+      platforms: {
+        'linux-x86_64': { url: server.url('/croplink-25.zip'), signature: release.signature },
+      },
+    };
+    Object.assign(server.routes, {
+      '/latest.json': { type: 'application/json', body: Buffer.from(JSON.stringify(manifest)) },
+      '/croplink-25.zip': { type: 'application/zip', body: release.packageBytes },
+    });
+
+    const app = await startApp({
+      binary: installed,
+      env: {
+        CROPLINK_UPDATER_ENDPOINT: server.url('/latest.json'),
+        CROPLINK_UPDATER_PUBKEY: release.publicKey,
+        CROPLINK_UPDATER_LOOPBACK_HTTP: '1',
+      },
+    });
+    try {
+      const found = await app.driver.wait(
+        until.elementLocated(By.xpath("//*[contains(text(), 'Version update found: 0.6.0')]")),
+        60_000,
+      );
+      assert.equal(
+        await found.getText(),
+        'Version update found: 0.6.0 from 2026-12-24T18:30:00Z. Changes: Faster sync.',
+      );
+      const restart = await app.driver.wait(
+        until.elementLocated(By.xpath("//button[normalize-space()='Restart']")),
+        60_000,
+      );
+      const size = release.packageBytes.length;
+      const log = readLog(app.home);
+      assert.match(log, new RegExp(`\\[INFO\\] started downloading ${size} bytes\\n`));
+      assert.match(log, new RegExp(`\\[INFO\\] downloaded ${size} from ${size}\\n`));
+      assert.match(log, /\[INFO\] download finished\n/);
+      assert.deepEqual(server.requests, ['/latest.json', '/croplink-25.zip']);
+      const waiting = fs.readdirSync(path.dirname(installed)).filter((name) => name !== 'croplink-25');
+      assert.equal(waiting.length, 1, 'the package waits beside the program');
+      assert.match(waiting[0], /^\.croplink-25\.update-/);
+      assert.deepEqual(fs.readFileSync(path.join(path.dirname(installed), waiting[0])), release.packageBytes);
+      await app.driver.wait(until.elementIsVisible(restart), 10_000);
+      if (process.env.CROPLINK_E2E_SCREENSHOT) {
+        await new Promise((resolve) => setTimeout(resolve, 1000)); // let the toasts settle
+        fs.writeFileSync(process.env.CROPLINK_E2E_SCREENSHOT, await app.driver.takeScreenshot(), 'base64');
+      }
+
+      await restart.click();
+      await waitFor(() => fs.existsSync(marker), 'the new program to run');
+      assert.equal(fs.readFileSync(installed, 'utf8'), newProgram);
+      assert.deepEqual(fs.readdirSync(path.dirname(installed)), ['croplink-25']);
+      assert.ok(fs.readFileSync(marker, 'utf8').split('\n').includes('--automation'), 'started with the same arguments');
+    } finally {
+      await stopQuietly(app);
+      await server.stop();
+    }
+  });
+
+  test('without an endpoint nothing is fetched and nothing about updates is logged', async () => {
+    const app = await startApp();
+    try {
+      // The page checks five seconds after it loads; wait until that has passed.
+      await app.waitForText('#app-version');
+      await app.driver.wait(async () => app.driver.executeScript('return performance.now() > 8000'), 60_000);
+      const log = readLog(app.home);
+      assert.doesNotMatch(log, /download|update/i);
+      const toasts = await app.driver.findElements(By.xpath("//*[contains(text(), 'Version update found')]"));
+      assert.equal(toasts.length, 0);
+    } finally {
+      await app.stop();
+    }
+  });
+});

@@ -103,8 +103,9 @@ describe('self-update', () => {
         until.elementLocated(By.xpath("//*[contains(text(), 'Version update found: 0.6.0')]")),
         60_000,
       );
+      // Read from the page, not from the screen: the restart prompt may already cover it.
       assert.equal(
-        await found.getText(),
+        await found.getAttribute('textContent'),
         'Version update found: 0.6.0 from 2026-12-24T18:30:00Z. Changes: Faster sync.',
       );
       await waitFor(() => readLog(app.home).includes('download finished'), 'the download');

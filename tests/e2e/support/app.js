@@ -36,6 +36,37 @@ async function waitForDriver(port, driverProcess) {
   }
 }
 
+// The app processes started for `home` (the driver starts the app, so it is not our child).
+function appProcesses(home) {
+  const found = [];
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const environ = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+      const args = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+      if (environ.includes(`HOME=${home}`) && args.includes('--automation')) found.push(Number(pid));
+    } catch {
+      // gone already, or not ours to read
+    }
+  }
+  return found;
+}
+
+// Quitting the session closes the window, which ends the app; now and then
+// the app outlives the session, and it then holds the test's output open, so
+// the runner would wait for it forever. Give it a moment, then end it.
+async function endApp(home) {
+  for (let waited = 0; waited < 5_000 && appProcesses(home).length > 0; waited += 100) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  for (const pid of appProcesses(home)) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // ended meanwhile
+    }
+  }
+}
+
 // `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE);
 // `binary`: the program to start, by default the build's.
 export async function startApp({ env: extra = {}, binary = appBinary() } = {}) {
@@ -79,6 +110,7 @@ export async function startApp({ env: extra = {}, binary = appBinary() } = {}) {
         if (error.name !== 'NoSuchWindowError') throw error;
       } finally {
         driverProcess.kill();
+        await endApp(home);
         fs.rmSync(home, { recursive: true, force: true });
       }
     },

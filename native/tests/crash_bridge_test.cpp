@@ -1,6 +1,7 @@
 #include "crash_report/client.h"
 #include "shell/plugins/sentry.h"
 #include "testing/envelope_sink.h"
+#include "testing/identity.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ shell::PluginAnswer call(const shell::PluginRegistry& registry, const std::strin
 struct Bridge {
     EnvelopeSink sink;
     support::crash::Client client{
-        {support::crash::parse_dsn(sink.dsn()).value(), "croplink-25@0.5.5"}};
+        {support::crash::parse_dsn(sink.dsn()).value(), test_identity::release()}};
     shell::PluginRegistry registry;
     Bridge() { shell::add_sentry_plugin(registry, &client); }
 };

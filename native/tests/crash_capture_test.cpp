@@ -1,5 +1,6 @@
 #include "crash_report/socket_name.h"
 #include "testing/envelope_sink.h"
+#include "testing/identity.h"
 #include "testing/run_tool.h"
 
 #include <csignal>
@@ -129,7 +130,7 @@ TEST(FatalCapture, FatalErrorsArriveAsFatalEventsBeforeTheProcessEnds) {
         ASSERT_FALSE(item.header.is_null()) << "no event arrived";
         auto event = item.json();
         EXPECT_EQ(event["level"], "fatal");
-        EXPECT_EQ(event["release"], "croplink-25@0.5.5");
+        EXPECT_EQ(event["release"], test_identity::release());
         auto exception = event["exception"]["values"][0];
         EXPECT_EQ(exception["type"], c.type);
         EXPECT_EQ(exception["value"], c.value);
@@ -204,7 +205,7 @@ TEST(NativeCrashCapture, ForcedCrashLeavesAMinidumpThatArrivesAttached) {
     }
     EXPECT_EQ(event["level"], "fatal");
     EXPECT_EQ(event["tags"]["event.process"], "crash-reporter");
-    EXPECT_EQ(event["release"], "croplink-25@0.5.5");
+    EXPECT_EQ(event["release"], test_identity::release());
 
     auto crashes = tmp.path() / "Crashes";
     std::vector<fs::path> dumps;

@@ -5,6 +5,7 @@
 #include "crash_report/fatal.h"
 #include "crash_report/reporting.h"
 #include "testing/envelope_sink.h"
+#include "testing/identity.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@ namespace {
 using namespace support::crash;
 using nlohmann::json;
 
-constexpr const char* release = "croplink-25@0.5.5";
+const std::string release = test_identity::release();
 
 std::unique_ptr<Client> client_for(EnvelopeSink& sink, bool session = true) {
     ClientOptions options{parse_dsn(sink.dsn()).value(), release};

@@ -12,6 +12,7 @@
 #include "crash_report/fatal.h"
 #include "crash_report/reporting.h"
 #include "desktop/fatal.h"
+#include "testing/identity.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* release = "croplink-25@0.5.5";
+const std::string release = test_identity::release();
 
 std::string probe_dsn() {
     const char* dsn = std::getenv("CROPLINK_PROBE_DSN");

@@ -2,6 +2,7 @@
 #include "crash_report/capture.h"
 #include "desktop/release.h"
 #include "dispatch/dispatcher.h"
+#include "testing/identity.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
@@ -214,7 +215,7 @@ TEST_F(DispatcherTest, AFailedExpectationInATaskEndsOnlyThatTask) {
 }
 
 TEST(CrashReportRelease, IsPackageNameAtVersion) {
-    EXPECT_EQ(desktop::crash_report_release(), "croplink-25@0.5.5");
+    EXPECT_EQ(desktop::crash_report_release(), test_identity::release());
     EXPECT_EQ(&desktop::crash_report_release(), &desktop::crash_report_release());
 }
 
@@ -222,7 +223,7 @@ TEST(InvokeTool, VersionAnswersWithoutLogLinesAndUnknownNamesAreRejected) {
     TempHome home;
     auto version = run_tool(invoke_command_line(home.path(), "get_version_number", "{}"));
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "\"0.5.5\"\n");
+    EXPECT_EQ(version.output, test_identity::version_json() + "\n");
 
     auto unknown = run_tool(invoke_command_line(home.path(), "Load_config", "{}"));
     EXPECT_EQ(unknown.status, 2);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -174,6 +175,27 @@ TEST_F(FileUtilsCommands, SaveConfigThatCannotWriteKeepsTheOldFile) {
     EXPECT_TRUE(invoke("save_config", {{"config", "{}"}}).is_null());
     EXPECT_TRUE(logged("[ERROR] Error writing config file: ")) << output;
     EXPECT_EQ(read(home.config()), "not a folder");
+}
+
+TEST_F(FileUtilsCommands, SaveConfigOnAFreshAccountCreatesAPrivateConfigFolder) {
+    ASSERT_FALSE(fs::exists(home.config()));
+    EXPECT_TRUE(invoke("save_config", {{"config", R"({"teamId":"t"})"}}).is_null());
+    EXPECT_FALSE(logged("[ERROR]")) << output;
+    EXPECT_EQ(read(home.config() / "config.json"), R"({"teamId":"t"})");
+    EXPECT_EQ(fs::status(home.config()).permissions(), fs::perms::owner_all);
+}
+
+TEST_F(FileUtilsCommands, SaveConfigRemovesTemporariesOfAKilledSave) {
+    for (const char* name : {"config.json.tmp-123456", "config.json.tmp-notours", "other.tmp-1"}) {
+        write(home.config() / name, "left");
+    }
+    EXPECT_TRUE(invoke("save_config", {{"config", "{}"}}).is_null());
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.config())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"config.json", "config.json.tmp-notours", "other.tmp-1"}));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "support/zip/zip.h"
+#include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -243,6 +245,86 @@ TEST_F(ModScan, ModsLackingTheirTextsAreReportedAndLeftOut) {
     EXPECT_EQ(cache["mods"][0]["filename"], "FS25_good.zip");
 }
 
+std::string nested(std::size_t depth) {
+    std::string xml;
+    for (std::size_t i = 0; i < depth; ++i) {
+        xml += "<b>";
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        xml += "</b>";
+    }
+    return xml;
+}
+
+// Mods from someone else that would crash, flood the log or take gigabytes
+// are each reported once, naming what was refused, and left out.
+TEST_F(ModScan, HostileModsAreReportedOnceAndLeftOut) {
+    struct Case {
+        const char* archive;
+        std::function<hostile_zip::Bytes()> bytes;
+        std::string report;
+    };
+    auto mod_with = [](const std::string& xml) {
+        return [xml] {
+            hostile_zip::Builder zip;
+            zip.add("modDesc.xml", hostile_zip::stored(xml));
+            return zip.finish();
+        };
+    };
+    const std::string quoted_folder = "\"" + folder.string() + "/";
+    const std::string large = "<modDesc><title>t</title><description>" + std::string(5 << 20, ' ') +
+                              "</description><version>1</version></modDesc>";
+    const std::vector<Case> cases = {
+        {"FS25_deep.zip",
+         mod_with("<modDesc><title>" + nested(60000) +
+                  "</title><description>d</description><version>1</version></modDesc>"),
+         "[ERROR] Error building JSON from XML: elements nested deeper than 512 levels"},
+        {"FS25_large.zip", mod_with(large),
+         "[ERROR] Error reading file content: modDesc.xml of " + quoted_folder +
+             "FS25_large.zip\": it holds " + std::to_string(large.size()) +
+             " bytes, more than the 4 MiB we read as text\n"},
+        {"FS25_latin1.zip",
+         mod_with("<modDesc><title>Pfl\xFCge</title><description>d</description>"
+                  "<version>1</version></modDesc>"),
+         "[ERROR] Error reading file content: modDesc.xml of " + quoted_folder +
+             "FS25_latin1.zip\": stream did not contain valid UTF-8\n"},
+        {"FS25_strange.zip",
+         [] {
+             hostile_zip::Builder zip;
+             auto strange = hostile_zip::stored("x");
+             strange.method = 98;
+             for (int i = 0; i < 60000; ++i) {
+                 zip.add("e" + std::to_string(i), strange);
+             }
+             zip.add("modDesc.xml", hostile_zip::stored("<modDesc><title>t</title></modDesc>"));
+             return zip.finish();
+         },
+         "[ERROR] Error accessing file in zip archive: unsupported Zip archive: compression "
+         "method 98 of e0 is not supported (and 59999 more entries of " +
+             quoted_folder + "FS25_strange.zip\" that cannot be opened)\n"},
+    };
+    mod("FS25_good.zip", "Good");
+    for (const auto& c : cases) {
+        auto bytes = c.bytes();
+        std::ofstream(folder / c.archive, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    auto answer = scan();
+    ASSERT_EQ(answer.size(), 1u) << answer.dump();
+    EXPECT_EQ(answer[0]["filename"], "FS25_good.zip");
+    for (const auto& c : cases) {
+        EXPECT_TRUE(logged(c.report)) << c.archive << ": " << c.report << "\n" << output;
+    }
+    std::size_t error_lines = 0;
+    for (auto at = output.find("[ERROR]"); at != std::string::npos;
+         at = output.find("[ERROR]", at + 1)) {
+        ++error_lines;
+    }
+    EXPECT_LT(error_lines, 10u) << output.substr(0, 2000);
+    EXPECT_EQ(Json::parse(cache_text())["mods"].size(), 1u);
+}
+
 TEST_F(ModScan, UnusableCacheIsReportedAndRebuilt) {
     struct Case {
         const char* what;
@@ -269,15 +351,17 @@ TEST_F(ModScan, UnusableCacheIsReportedAndRebuilt) {
     }
 }
 
-TEST_F(ModScan, CacheThatCannotBeWrittenFailsTheScan) {
+TEST_F(ModScan, CacheThatCannotBeWrittenFailsTheScanSayingWhy) {
     mod("FS25_a.zip", "A");
     fs::create_directories(folder / "mods.json" / "blocked");
     EXPECT_TRUE(scan().is_null());
-    EXPECT_TRUE(logged("[ERROR] Error reading cached response file: ")) << output;
-    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] Error writing cached response file: "))
+    EXPECT_TRUE(logged("[ERROR] Error reading cached response file: \"" +
+                       (folder / "mods.json").string() + "\" is a folder\n"))
         << output;
-    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] Error building JSON from XML: null\n"))
+    EXPECT_TRUE(logged("[croplink_25_lib::mods][ERROR] Error writing cached response file: \"" +
+                       (folder / "mods.json").string() + "\" is a folder\n"))
         << output;
+    EXPECT_FALSE(logged("Error building JSON from XML: null")) << output;
     int left = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
         ++left;

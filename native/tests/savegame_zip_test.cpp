@@ -133,12 +133,6 @@ TEST(ReadFilesAsZip, AnswersNullWithTheFailureLogged) {
     const std::vector<Case> cases = {
         {"no source folder", [](Savegames&) { return "savegame7"; },
          "DocPath to be read does not exist: "},
-        {"app folder missing",
-         [](Savegames& s) {
-             fs::remove_all(s.home.app_local_data());
-             return "savegame1";
-         },
-         "Error creating zip archive: "},
         {"name climbing out of the app folder",
          [](Savegames& s) {
              write_tree(s.game.parent_path() / "savegame1", {{"careerSavegame.xml", {1}}});
@@ -220,6 +214,18 @@ TEST(ReadFilesAsZip, AFullDiskLeavesNoHalfWrittenArchive) {
     }
     EXPECT_TRUE(packed.first.is_null()) << packed.second;
     EXPECT_EQ(app_folder_names(s), std::set<std::string>{});
+}
+
+TEST(ReadFilesAsZip, AMissingAppFolderIsCreatedForItsOwnerOnly) {
+    Savegames s;
+    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("<careerSavegame/>")}});
+    fs::remove_all(s.home.path() / ".local");
+    auto [answer, log] = s.pack();
+    ASSERT_TRUE(answer.is_string()) << log;
+    for (const fs::path& folder :
+         {s.home.path() / ".local", s.home.path() / ".local/share", s.home.app_local_data()}) {
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
 }
 
 TEST(ReadFilesAsZip, TemporariesOfAKilledPackingAreRemovedByTheNext) {

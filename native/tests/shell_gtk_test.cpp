@@ -4,6 +4,7 @@
 #include "shell/gtk/gtk_app.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
+#include "testing/identity.h"
 #include "testing/temp_home.h"
 
 #include <appconfig/window.h>
@@ -120,7 +121,7 @@ TEST(GtkBackend, APageOfTheAppOriginCallsTheBridgeAndReceivesEvents) {
 
     EXPECT_FALSE(report.contains("error")) << report.dump();
     EXPECT_EQ(report["version"]["status"], 200);
-    EXPECT_EQ(report["version"]["text"], "\"0.5.5\"");
+    EXPECT_EQ(report["version"]["text"], test_identity::version_json());
     EXPECT_EQ(report["version"]["type"], "application/json");
     EXPECT_EQ(report["unknown"]["status"], 400);
     EXPECT_EQ(report["unknown"]["text"], "Command Load_config not found");

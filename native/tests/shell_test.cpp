@@ -8,6 +8,7 @@
 #include "shell/single_instance.h"
 #include "testing/fake_shell.h"
 #include "testing/file_size_limit.h"
+#include "testing/identity.h"
 #include "testing/release_key.h"
 #include "testing/temp_home.h"
 #include "testing/update_server.h"
@@ -99,7 +100,7 @@ TEST(IpcBridge, AnswersAppCommandsAndRejectsUnknownOnesWithTheDispatcherText) {
     auto version = shell.post("get_version_number", "{}");
     EXPECT_EQ(version.status, 200);
     EXPECT_EQ(version.content_type, "application/json");
-    EXPECT_EQ(text_of(version.body), "\"0.5.5\"");
+    EXPECT_EQ(text_of(version.body), test_identity::version_json());
 
     auto unknown = shell.post("Load_config", "{}");
     EXPECT_EQ(unknown.status, 400);
@@ -107,7 +108,7 @@ TEST(IpcBridge, AnswersAppCommandsAndRejectsUnknownOnesWithTheDispatcherText) {
     EXPECT_EQ(text_of(unknown.body), "Command Load_config not found");
 
     auto empty_body = shell.post("get_version_number", "");
-    EXPECT_EQ(text_of(empty_body.body), "\"0.5.5\"");
+    EXPECT_EQ(text_of(empty_body.body), test_identity::version_json());
 }
 
 TEST(IpcBridge, RefusesForeignOriginsAndOtherMethodsBeforeRunningAnything) {
@@ -151,7 +152,7 @@ TEST(IpcBridge, PluginCallsPassThePermissionSetForTheirWindowOnly) {
         std::string answer_start;
     } cases[] = {
         {"plugin:app|name", "main", 200, "\"Croplink 25\""},
-        {"plugin:app|version", "main", 200, "\"0.5.5\""},
+        {"plugin:app|version", "main", 200, test_identity::version_json()},
         {"plugin:window|set_title", "main", 200, "null"},
         {"plugin:window|close", "main", 400, "plugin:window|close not allowed"},
         {"plugin:window|set_size", "main", 400, "plugin:window|set_size not allowed"},

@@ -1,4 +1,6 @@
+#include "desktop/app_context.h"
 #include "desktop/context_thread.h"
+#include "desktop/page_settings.h"
 #include "desktop/second_instance.h"
 #include "desktop/tray.h"
 #include "desktop/window_event.h"
@@ -8,6 +10,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <pthread.h>
 
 namespace {
@@ -81,7 +84,7 @@ TEST(TrayRule, OnlyTheReleaseOfALeftClickBringsTheWindowBack) {
     }
     FakeApplication no_window;
     desktop::handle_tray_icon_event(no_window,
-                                {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
+                                    {TrayIconEventKind::Click, MouseButton::Left, ButtonState::Up});
 }
 
 TEST(TrayRule, QuitRequestsExitCode666AndOtherItemsNothing) {
@@ -149,6 +152,92 @@ TEST(LaunchAtLogin, EnableWritesAnAutostartEntryAndDisableRemovesIt) {
     ASSERT_TRUE(platform::disable_launch_at_login());
     EXPECT_FALSE(platform::launch_at_login_enabled());
     EXPECT_TRUE(platform::disable_launch_at_login()) << "disabling twice is fine";
+}
+
+// The settings object of the page's settings script, as the page reads it.
+nlohmann::json handed_settings(const std::string& script) {
+    const std::string start = "Object.freeze(";
+    auto begin = script.find(start);
+    auto end = script.rfind("), writable: false");
+    if (begin == std::string::npos || end == std::string::npos) {
+        return nullptr;
+    }
+    begin += start.size();
+    return nlohmann::json::parse(script.substr(begin, end - begin), nullptr, false);
+}
+
+class PageSettings : public testing::Test {
+  protected:
+    static constexpr const char* names[] = {"CROPLINK_SYNC_SERVER_URL",
+                                            "CROPLINK_ANALYTICS_SCRIPT_URL",
+                                            "CROPLINK_ANALYTICS_SITE_ID", "CROPLINK_DONATION_URL"};
+    void SetUp() override {
+        for (const char* name : names) {
+            unsetenv(name);
+        }
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(PageSettings, BuildSettingsUnlessTheEnvironmentSaysOtherwise) {
+    const nlohmann::json defaults = {{"syncServerUrl", "http://127.0.0.1:8787"},
+                                     {"analyticsScriptUrl", ""},
+                                     {"analyticsSiteId", ""},
+                                     {"donationUrl", ""}};
+    auto with = [&](const nlohmann::json& changes) {
+        nlohmann::json settings = defaults;
+        settings.update(changes);
+        return settings;
+    };
+    const char* sneaky = "https://x.example/\"');</script><script>alert(1)//";
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, const char*>> env;
+        nlohmann::json expected;
+    } cases[] = {
+        {"build defaults", {}, defaults},
+        {"every override",
+         {{"CROPLINK_SYNC_SERVER_URL", "http://127.0.0.1:41234"},
+          {"CROPLINK_ANALYTICS_SCRIPT_URL", "https://stats.example.org/script.js"},
+          {"CROPLINK_ANALYTICS_SITE_ID", "4e1d2c8a-0b7f-4f4e-9a53-2d8f0c6b1a11"},
+          {"CROPLINK_DONATION_URL", "https://ko-fi.com/croplink"}},
+         {{"syncServerUrl", "http://127.0.0.1:41234"},
+          {"analyticsScriptUrl", "https://stats.example.org/script.js"},
+          {"analyticsSiteId", "4e1d2c8a-0b7f-4f4e-9a53-2d8f0c6b1a11"},
+          {"donationUrl", "https://ko-fi.com/croplink"}}},
+        {"an empty variable keeps the build setting", {{"CROPLINK_SYNC_SERVER_URL", ""}}, defaults},
+        {"quotes and script ends stay inside the text",
+         {{"CROPLINK_DONATION_URL", sneaky}},
+         with({{"donationUrl", sneaky}})},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (auto [name, value] : c.env) {
+            setenv(name, value, 1);
+        }
+        std::string script = desktop::page_settings_script();
+        EXPECT_TRUE(script.starts_with("Object.defineProperty(window, '__CROPLINK_SETTINGS__', "))
+            << c.label;
+        EXPECT_EQ(handed_settings(script), c.expected) << c.label << ": " << script;
+    }
+}
+
+TEST_F(PageSettings, TheEmbeddedPageLoadsThemFromItsOwnOrigin) {
+    setenv("CROPLINK_SYNC_SERVER_URL", "http://127.0.0.1:5555", 1);
+    auto context = desktop::application_context();
+    ASSERT_TRUE(context) << context.error();
+    auto served = context->assets(desktop::page_settings_path);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->media_type, "application/javascript; charset=utf-8");
+    std::string script(served->body.begin(), served->body.end());
+    EXPECT_EQ(handed_settings(script)["syncServerUrl"], "http://127.0.0.1:5555");
+    auto page = context->assets("/index.html");
+    ASSERT_TRUE(page);
+    std::string html(page->body.begin(), page->body.end());
+    auto settings_tag = html.find("<script src=\"/__croplink/settings.js\"></script>");
+    ASSERT_NE(settings_tag, std::string::npos) << "the page loads its settings";
+    EXPECT_LT(settings_tag, html.find("<script", settings_tag + 1))
+        << "before any script of its own";
 }
 
 } // namespace

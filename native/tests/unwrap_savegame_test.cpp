@@ -3,6 +3,7 @@
 #include "support/zip/zip.h"
 #include "testing/archive_tools.h"
 #include "testing/files.h"
+#include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
@@ -197,6 +198,45 @@ TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
              return read_file(scratch / "aes.zip");
          },
          "Error creating zip archive: entry careerSavegame.xml is encrypted"},
+        {"entries sharing one piece of data",
+         [](const fs::path&) {
+             hostile_zip::Builder zip;
+             auto content = hostile_zip::stored("new career");
+             auto at = zip.add_local("careerSavegame.xml", content);
+             zip.add_central("careerSavegame.xml", content, at);
+             zip.add_central("sub/a.xml", content, at);
+             return zip.finish();
+         },
+         "Error creating zip archive: invalid Zip archive: entries overlap"},
+        {"more entries than we read",
+         [](const fs::path&) {
+             hostile_zip::Builder zip;
+             for (std::size_t i = 0; i <= support::zip::max_entries; ++i) {
+                 zip.add("f" + std::to_string(i), hostile_zip::stored(""));
+             }
+             return zip.finish();
+         },
+         "Error creating zip archive: the archive holds 100001 entries"},
+        {"entries claiming more than a savegame holds",
+         [](const fs::path&) {
+             hostile_zip::Builder zip;
+             for (int i = 0; i < 5; ++i) {
+                 auto claim = hostile_zip::stored("x");
+                 claim.size = 0xF0000000u; // 3.75 GiB each
+                 zip.add("f" + std::to_string(i), claim);
+             }
+             return zip.finish();
+         },
+         "Error creating zip archive: the archive would unpack to more than the 16 GiB"},
+        {"a small archive that really unpacks to 1,000 times its size",
+         [](const fs::path&) {
+             hostile_zip::Builder zip;
+             zip.add("careerSavegame.xml", hostile_zip::stored("new career"));
+             zip.add("zeros.bin", hostile_zip::deflated_zeros(300u << 20));
+             return zip.finish();
+         },
+         "Error creating zip archive: the archive would unpack to 314572810 bytes, more than 256 "
+         "times its size"},
         {"a file where the archive has a folder",
          [](const fs::path& scratch) {
              return archive_of(
@@ -217,6 +257,57 @@ TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
         EXPECT_EQ(read_tree(s.folder), before) << c.label;
         EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
     }
+}
+
+// A subfolder of the slot that links elsewhere (here: another file system,
+// where no file can be renamed into) must not lose the slot's consistency.
+TEST(UnwrapAndSaveSavegame, ALinkedSubfolderIsRefusedAndNothingChanges) {
+    Slot s;
+    fs::path elsewhere = fs::path("/dev/shm") / s.home.path().filename();
+    write_tree(elsewhere, {{"a.xml", text_bytes("linked")}});
+    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("old career")}});
+    fs::create_directory_symlink(elsewhere, s.folder / "vehicles");
+    auto [answer, log] = s.unwrap(archive_of(
+        {{"careerSavegame.xml", text_bytes("new career")}, {"vehicles/b.xml", text_bytes("new b")}},
+        s.home.path()));
+    EXPECT_TRUE(answer.is_null()) << log;
+    EXPECT_NE(log.find("is a link to a folder"), std::string::npos) << log;
+    EXPECT_EQ(read_tree(s.folder), (Tree{{"careerSavegame.xml", text_bytes("old career")}}));
+    EXPECT_TRUE(fs::is_symlink(s.folder / "vehicles"));
+    EXPECT_EQ(read_tree(elsewhere), (Tree{{"a.xml", text_bytes("linked")}}));
+    EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"});
+    fs::remove_all(elsewhere);
+}
+
+TEST(UnwrapAndSaveSavegame, ASlotThatIsALinkKeepsItsLinkAndItsOtherFiles) {
+    Slot s;
+    fs::path real = s.home.path() / "other drive" / "savegame3";
+    write_tree(real, {{"careerSavegame.xml", text_bytes("old")}, {"sub/mine.xml", {7}}});
+    fs::create_directories(s.game);
+    fs::create_directory_symlink(real, s.folder);
+    auto [answer, log] = s.unwrap(archive_of(
+        {{"careerSavegame.xml", text_bytes("new")}, {"sub/new.xml", {8}}}, s.home.path()));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_TRUE(fs::is_symlink(s.folder));
+    EXPECT_EQ(read_tree(real), (Tree{{"careerSavegame.xml", text_bytes("new")},
+                                     {"sub/mine.xml", {7}},
+                                     {"sub/new.xml", {8}}}));
+}
+
+TEST(UnwrapAndSaveSavegame, StagingFoldersOfAKilledRunAreRemovedByTheNext) {
+    Slot s;
+    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("old")}});
+    for (const char* left : {".savegame3.unpacking-12345", ".savegame3.unpacking-notours",
+                             ".savegame4.unpacking-99"}) {
+        write_tree(s.game / left, {{"careerSavegame.xml", text_bytes("half")}});
+    }
+    auto [answer, log] =
+        s.unwrap(archive_of({{"careerSavegame.xml", text_bytes("new")}}, s.home.path()));
+    EXPECT_EQ(answer, true) << log;
+    auto names = s.beside();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".savegame3.unpacking-notours",
+                                               ".savegame4.unpacking-99", "savegame3"}));
 }
 
 TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {

@@ -1,10 +1,11 @@
 #include "commands/app_commands.h"
 
 #include "commands/get_version_number.h"
-#include "file_utils/config_file.h"
 #include "file_utils/convert_xml_to_json.h"
 #include "file_utils/get_folder_content.h"
+#include "file_utils/load_config.h"
 #include "file_utils/read_files_as_zip.h"
+#include "file_utils/save_config.h"
 #include "game/game_process.h"
 #include "mods/read_mod_desc_files.h"
 #include "savegame/parse_local_savegame_data.h"

@@ -1,5 +1,7 @@
 #include "desktop/app_context.h"
 
+#include "desktop/page_settings.h"
+
 #include <appconfig/assets.h>
 #include <appconfig/identity.h>
 #include <appconfig/window_icon.h>
@@ -21,7 +23,13 @@ std::string with_charset(std::string_view media_type) {
 
 support::Result<AppContext> application_context() {
     AppContext context;
-    context.assets = [](std::string_view path) -> std::optional<shell::Asset> {
+    // Read once: the environment overrides are for the whole run.
+    std::string settings = page_settings_script();
+    context.assets = [settings](std::string_view path) -> std::optional<shell::Asset> {
+        if (path == page_settings_path) {
+            return shell::Asset{{settings.begin(), settings.end()},
+                                "application/javascript; charset=utf-8"};
+        }
         auto served = appconfig::serve_asset(path);
         if (!served) {
             return std::nullopt;

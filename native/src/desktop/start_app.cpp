@@ -11,7 +11,7 @@
 #include "desktop/second_instance.h"
 #include "desktop/tray.h"
 #include "desktop/window_event.h"
-#include "shell/gtk/gtk_app.h"
+#include "shell/backend.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
 #include "shell/plugins/sentry.h"
@@ -98,12 +98,12 @@ void start_app(std::vector<std::string> args) {
     const std::filesystem::path executable = updater_settings->executable;
 
     const bool automation = std::find(args.begin(), args.end(), automation_switch) != args.end();
-    auto created = shell::gtk::GtkApp::create({automation});
+    auto created = shell::create_application({automation});
     if (!created) {
         fatal("error while running application: " + created.error());
     }
-    shell::gtk::GtkApp& gtk = **created;
-    shell::EventHub events(gtk);
+    shell::Application& application = **created;
+    shell::EventHub events(application);
     app::AppHandle handle(platform::known_folders(),
                           [&events](std::string_view name, const app::Json& payload) {
                               events.emit(name, payload);
@@ -112,12 +112,12 @@ void start_app(std::vector<std::string> args) {
     dispatch::WorkerPool workers(dispatch::WorkerPool::default_size());
     dispatch::Dispatcher dispatcher(handle, commands::app_commands(), workers);
     shell::PluginRegistry plugins;
-    shell::PluginContext plugin_context{handle, gtk, events, workers,
+    shell::PluginContext plugin_context{handle, application, events, workers,
                                         shell::FsScope::of_app(handle)};
 
     // Registered in the order they are set up.
     shell::add_autostart_plugin(plugins, plugin_context);
-    gtk.set_window_event_handler(handle_window_event);
+    application.set_window_event_handler(handle_window_event);
     shell::add_sentry_plugin(plugins, crash_reporting ? &crash_reporting->client() : nullptr);
     if (auto logging = app::init_logging(handle); !logging) {
         fatal("error while running application: " + logging.error());
@@ -134,26 +134,26 @@ void start_app(std::vector<std::string> args) {
     shell::add_window_plugin(plugins, plugin_context);
     shell::IpcBridge bridge(
         [&dispatcher](dispatch::Call call) { return dispatcher.dispatch(std::move(call)); }, plugins);
-    gtk.set_ipc(&bridge);
-    gtk.set_assets(context->assets);
-    gtk.set_run_event_handler(handle_run_event);
-    guard->listen([&gtk](shell::SecondStart start) {
-        gtk.run_on_main([&gtk, start = std::move(start)] {
-            handle_second_instance(gtk, start.args, start.cwd);
+    application.set_ipc(&bridge);
+    application.set_assets(context->assets);
+    application.set_run_event_handler(handle_run_event);
+    guard->listen([&application](shell::SecondStart start) {
+        application.run_on_main([&application, start = std::move(start)] {
+            handle_second_instance(application, start.args, start.cwd);
         });
     });
 
-    int code = gtk.run([&gtk, &context] {
-        auto window = gtk.create_window(*context->window, context->default_window_icon);
+    int code = application.run([&application, &context] {
+        auto window = application.create_window(*context->window, context->default_window_icon);
         if (!window) {
             fatal("Failed to setup app: " + window.error());
         }
-        if (auto tray = setup_tray(gtk, context->default_window_icon); !tray) {
+        if (auto tray = setup_tray(application, context->default_window_icon); !tray) {
             fatal("Failed to setup app: " + tray.error());
         }
     });
     guard.reset();
-    if (gtk.restart_requested()) {
+    if (application.restart_requested()) {
         restart(executable, args);
     }
     std::exit(code);

@@ -4,6 +4,7 @@
 #include "common/log/log.h"
 #include "crash_report/capture.h"
 #include "support/files/path_text.h"
+#include "support/files/private_folders.h"
 #include "support/files/whole_file.h"
 #include "support/zip/zip.h"
 
@@ -208,6 +209,11 @@ app::Json read_files_as_zip(const app::AppHandle& app, std::string_view path,
     auto archive = app.resolve(std::string(filename) + ".zip", app::BaseDirectory::AppLocalData);
     if (!archive) {
         app::report(target, "Error creating a zip path in AppLocalData: ", archive.error());
+        return nullptr;
+    }
+    // The app's own folder is a base folder we write into: made when missing.
+    if (auto folder = support::files::create_private_folders(archive->parent_path()); !folder) {
+        app::report(target, "Error creating zip archive: ", folder.error());
         return nullptr;
     }
     auto created = create_zip_archive(source, *archive);

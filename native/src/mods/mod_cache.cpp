@@ -17,9 +17,15 @@ CachedModDescriptions load_cache(const std::filesystem::path& folder) {
     if (ec || status.type() == std::filesystem::file_type::not_found) {
         return {};
     }
+    if (std::filesystem::is_directory(status)) {
+        app::report(app::target_mods,
+                    "Error reading cached response file: ", app::quoted(path) + " is a folder");
+        return {};
+    }
     auto text = support::files::read_text(path);
     if (!text) {
-        app::report(app::target_mods, "Error reading cached response file: ", text.error());
+        app::report(app::target_mods, "Error reading cached response file: ",
+                    app::quoted(path) + ": " + text.error());
         return {};
     }
     auto cache = read_cache(*text);
@@ -32,7 +38,16 @@ CachedModDescriptions load_cache(const std::filesystem::path& folder) {
 
 support::Result<void> save_cache(const std::filesystem::path& folder,
                                  const CachedModDescriptions& cache) {
-    return support::files::write_atomically(folder / cache_file_name, to_json(cache).dump());
+    auto path = folder / cache_file_name;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return support::fail(app::quoted(path) + " is a folder");
+    }
+    auto written = support::files::write_atomically(path, to_json(cache).dump());
+    if (!written) {
+        return support::fail(app::quoted(path) + ": " + written.error());
+    }
+    return {};
 }
 
 } // namespace mods

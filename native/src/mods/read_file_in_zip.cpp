@@ -36,31 +36,55 @@ std::optional<std::string> read_file_in_zip(const std::filesystem::path& archive
                     error.text);
         return std::nullopt;
     }
+    // Every entry up to the wanted one is opened, so a damaged, encrypted or
+    // unsupported one is reported even when it is not the one asked for; once
+    // for the archive, as a mod may hold thousands of them.
+    std::size_t unopened = 0;
+    std::string first_unopened;
+    auto report_unopened = [&] {
+        if (unopened > 0) {
+            app::report(target, "Error accessing file in zip archive: ",
+                        first_unopened +
+                            (unopened > 1
+                                 ? " (and " + std::to_string(unopened - 1) + " more entries of " +
+                                       app::quoted(archive_path) + " that cannot be opened)"
+                                 : " (in " + app::quoted(archive_path) + ")"));
+        }
+    };
+    auto unreadable = [&](const std::string& why) {
+        report_unopened();
+        app::report(target, "Error reading file content: ",
+                    std::string(entry_name) + " of " + app::quoted(archive_path) + ": " + why);
+        return std::nullopt;
+    };
     const auto& entries = archive->entries();
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const auto& entry = entries[index];
-        // every entry up to the wanted one is opened, so a damaged, encrypted
-        // or unsupported one is reported even when it is not the one asked for
         if (auto opened = archive->check(index); !opened) {
-            app::report(target, "Error accessing file in zip archive: ", opened.error().text);
+            if (unopened++ == 0) {
+                first_unopened = opened.error().text;
+            }
             continue;
         }
         if (entry.name != entry_name || !support::zip::enclosed_name(entry.name)) {
             continue;
         }
+        if (entry.size > max_text_entry_bytes) {
+            return unreadable("it holds " + std::to_string(entry.size) +
+                              " bytes, more than the 4 MiB we read as text");
+        }
         auto bytes = archive->read(index);
         if (!bytes) {
-            app::report(target, "Error reading file content: ", bytes.error().text);
-            return std::nullopt;
+            return unreadable(bytes.error().text);
         }
         std::string text(bytes->begin(), bytes->end());
         if (!support::text::is_valid_utf8(text)) {
-            app::report(target,
-                        "Error reading file content: ", "stream did not contain valid UTF-8");
-            return std::nullopt;
+            return unreadable("stream did not contain valid UTF-8");
         }
+        report_unopened();
         return text;
     }
+    report_unopened();
     return std::string();
 }
 

@@ -67,7 +67,7 @@ std::optional<SimplifiedModDesc> describe_mod(const std::string& filename, const
 
 } // namespace
 
-std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folder) {
+support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& folder) {
     support::log::info(target, "parse_mod_desc_files " + app::quoted(folder));
     CachedModDescriptions cache = load_cache(folder);
     auto archives = get_zip_file_paths(folder);
@@ -119,8 +119,7 @@ std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folde
         }
     }
     if (auto saved = save_cache(folder, cache); !saved) {
-        app::report(target, "Error writing cached response file: ", saved.error());
-        return std::nullopt;
+        return support::fail("Error writing cached response file: " + saved.error());
     }
     return answer;
 }
@@ -138,9 +137,11 @@ app::Json read_mod_desc_files(const app::AppHandle& app) {
         app::report_missing(target, "DocPath to be read does not exist: ", *folder);
         return nullptr;
     }
+    // A failed scan is reported as what happened; the scan's only failure is
+    // a cache file it cannot write.
     auto answer = parse_mod_desc_files(*folder);
     if (!answer) {
-        app::report(target, "Error building JSON from XML: ", "null");
+        app::report(target, answer.error(), "");
         return nullptr;
     }
     return std::move(*answer);

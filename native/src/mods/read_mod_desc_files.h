@@ -20,8 +20,9 @@ app::Json read_mod_desc_files(const app::AppHandle& app);
 // whose name and modification stamp match an entry is answered from it
 // unopened, any other has its modDesc.xml read and converted. Archives whose
 // names begin with "FS25_" are answered; one without title, description or
-// version is reported and left out. The cache is rewritten at the end;
-// nothing when that fails (reported).
-std::optional<app::Json> parse_mod_desc_files(const std::filesystem::path& folder);
+// version, or whose modDesc.xml cannot be read or converted (too deep, too
+// large, not UTF-8), is reported and left out. The cache is rewritten at the
+// end; when that fails, the error to report.
+support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& folder);
 
 } // namespace mods

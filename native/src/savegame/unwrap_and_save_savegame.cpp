@@ -2,6 +2,7 @@
 
 #include "app/report.h"
 #include "common/log/log.h"
+#include "support/files/exchange.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>
@@ -25,11 +26,64 @@ std::string error_text(const fs::path& path, const std::error_code& ec) {
     return app::quoted(path) + ": " + ec.message();
 }
 
+// What a download may cost: a savegame is a few hundred MiB at most, and its
+// XML compresses by about ten. An archive that claims more, in total or per
+// byte of archive, is refused before anything is written.
+constexpr std::uint64_t max_savegame_bytes = 16ull << 30;
+constexpr std::uint64_t max_expansion_ratio = 256;
+constexpr std::uint64_t expansion_floor = 64ull << 20; // small archives may always unpack to this
+
+// check_expansion
+//
+// Refuses an archive whose entries claim more than a savegame may hold. The
+// reader never hands out more than an entry claims, so the claims bound what
+// unpacking writes.
+support::Result<void> check_expansion(const support::zip::Archive& archive,
+                                      std::uint64_t archive_size) {
+    std::uint64_t total = 0;
+    for (const auto& entry : archive.entries()) {
+        total += entry.size; // at most 100,000 entries of less than 2^64 / 100,000 each
+        if (total > max_savegame_bytes) {
+            return support::fail("the archive would unpack to more than the 16 GiB a savegame "
+                                 "may hold");
+        }
+    }
+    if (total > std::max(expansion_floor, archive_size * max_expansion_ratio)) {
+        return support::fail("the archive would unpack to " + std::to_string(total) +
+                             " bytes, more than 256 times its size");
+    }
+    return {};
+}
+
+// Our own name for a staging folder of `target`, to find those a killed run
+// left behind.
+std::string staging_prefix(const fs::path& target) {
+    return "." + target.filename().string() + ".unpacking-";
+}
+
+// remove_stale_staging
+//
+// Removes the staging folders of `target` that an earlier run left behind
+// when it was killed: unpacking runs one at a time, so none is in use.
+void remove_stale_staging(const fs::path& target) {
+    const std::string prefix = staging_prefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
 // Staging
 //
-// A fresh folder beside the target, on the same file system so that the
-// unpacked files can be renamed into place. Removed with what it holds when
-// it goes out of scope.
+// A fresh folder beside the target, on the same file system so that it can
+// take the target's place in one step. Removed with what it holds when it
+// goes out of scope.
 class Staging {
   public:
     static support::Result<Staging> beside(const fs::path& target) {
@@ -41,10 +95,10 @@ class Staging {
                 return support::fail(error_text(parent, ec));
             }
         }
+        remove_stale_staging(target);
         std::random_device random;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            fs::path path = parent / ("." + target.filename().string() + ".unpacking-" +
-                                      std::to_string(random()));
+            fs::path path = parent / (staging_prefix(target) + std::to_string(random()));
             if (fs::create_directory(path, ec)) {
                 return Staging(path);
             }
@@ -131,6 +185,12 @@ support::Result<void> check_fits(const fs::path& staging, const fs::path& target
             return support::fail(app::quoted(placed) +
                                  (staged_folder ? " is not a folder" : " is a folder"));
         }
+        // The staged folder takes the place of the link: what lies where it
+        // points would silently leave the savegame.
+        if (staged_folder && fs::is_symlink(status) && staged != staging) {
+            return support::fail(app::quoted(placed) +
+                                 " is a link to a folder; the archive has a folder there");
+        }
         return {};
     };
     if (auto fits = clash(staging, target); !fits) {
@@ -148,29 +208,64 @@ support::Result<void> check_fits(const fs::path& staging, const fs::path& target
     return {};
 }
 
-// move_into
+// carry_over
 //
-// Renames the staged files into the target, creating its folders as needed.
-support::Result<void> move_into(const fs::path& staging, const fs::path& target) {
+// Completes the staged savegame with what the target holds and the archive
+// does not: files are hard-linked (copied where links cannot be made), links
+// copied as links, folders merged.
+support::Result<void> carry_over(const fs::path& target, const fs::path& staging) {
     std::error_code ec;
-    fs::create_directories(target, ec);
+    fs::recursive_directory_iterator it(target, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        fs::path staged = staging / it->path().lexically_relative(target);
+        auto old_status = it->symlink_status(ec);
+        if (ec) {
+            break;
+        }
+        if (fs::exists(fs::symlink_status(staged, ec))) {
+            if (!fs::is_directory(fs::symlink_status(staged, ec))) {
+                it.disable_recursion_pending(); // the archive's file replaces it
+            }
+            continue;
+        }
+        ec.clear();
+        if (fs::is_symlink(old_status)) {
+            fs::copy_symlink(it->path(), staged, ec);
+        } else if (fs::is_directory(old_status)) {
+            fs::create_directory(staged, ec);
+        } else {
+            fs::create_hard_link(it->path(), staged, ec);
+            if (ec) {
+                ec.clear();
+                fs::copy_file(it->path(), staged, ec);
+            }
+        }
+        if (ec) {
+            return support::fail(error_text(staged, ec));
+        }
+    }
     if (ec) {
         return support::fail(error_text(target, ec));
     }
-    for (fs::recursive_directory_iterator it(staging, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        fs::path placed = target / it->path().lexically_relative(staging);
-        if (it->is_directory()) {
-            fs::create_directories(placed, ec);
-        } else {
-            fs::rename(it->path(), placed, ec);
-        }
+    return {};
+}
+
+// swap_in
+//
+// Puts the complete staged savegame in the target's place in one step; the
+// staging folder then holds the old savegame and goes with it.
+support::Result<void> swap_in(const fs::path& staging, const fs::path& target) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(target, ec))) {
+        fs::rename(staging, target, ec);
         if (ec) {
-            return support::fail(error_text(placed, ec));
+            return support::fail(error_text(target, ec));
         }
+        return {};
     }
-    if (ec) {
-        return support::fail(error_text(staging, ec));
+    if (auto swapped = support::files::exchange(staging, target); !swapped) {
+        return support::fail("cannot put the new savegame in place of " + app::quoted(target) +
+                             ": " + swapped.error());
     }
     return {};
 }
@@ -252,8 +347,12 @@ support::Result<bool> unpack_entries(const support::zip::Archive& opened,
                        [](const Planned& p) { return p.output.has_value(); });
 }
 
-support::Result<void> unpack(std::span<const std::uint8_t> data,
-                             const support::zip::Archive& archive, const fs::path& target) {
+// unpack
+//
+// The savegame changes in one step or not at all: the staging folder gets the
+// archive's entries and then the target's other files, and takes the
+// target's place only when it is complete.
+support::Result<void> unpack(const support::zip::Archive& archive, const fs::path& target) {
     auto staging = Staging::beside(target);
     if (!staging) {
         return support::fail(staging.error());
@@ -268,7 +367,13 @@ support::Result<void> unpack(std::span<const std::uint8_t> data,
     if (auto fits = check_fits(staging->path(), target); !fits) {
         return fits;
     }
-    return move_into(staging->path(), target);
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        if (auto carried = carry_over(target, staging->path()); !carried) {
+            return carried;
+        }
+    }
+    return swap_in(staging->path(), target);
 }
 
 } // namespace
@@ -290,9 +395,24 @@ app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const st
     if (archive->entries().empty()) {
         return true;
     }
+    if (auto bounded = check_expansion(*archive, data.size()); !bounded) {
+        app::report(target_log, failure, bounded.error());
+        return nullptr;
+    }
     // "savegame1/" names the folder savegame1, whose staging folder lies beside it.
     fs::path folder = target->has_filename() ? *target : target->parent_path();
-    if (auto unpacked = unpack(data, *archive, folder); !unpacked) {
+    // A savegame folder that is a link keeps its link: the folder it points to
+    // is the one replaced.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+        auto real = fs::canonical(folder, ec);
+        if (ec) {
+            app::report(target_log, failure, error_text(folder, ec));
+            return nullptr;
+        }
+        folder = real;
+    }
+    if (auto unpacked = unpack(*archive, folder); !unpacked) {
         app::report(target_log, failure, unpacked.error());
         return nullptr;
     }

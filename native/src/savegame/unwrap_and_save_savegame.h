@@ -13,10 +13,11 @@ namespace savegame {
 //
 // Writes the entries of the archive `data` into the folder `dir` (below
 // Documents, or absolute). Every entry is first unpacked and checked into a
-// staging folder beside the target; only when all succeeded are the files
-// moved in, replacing files of the same names and leaving others in place.
-// Entries without a safe enclosed name are skipped. Answers true, or null
-// after reporting, with the target as it was.
+// staging folder beside the target, which then gets the target's other files
+// and takes its place in one step: files of the same names are replaced,
+// others kept. Entries without a safe enclosed name are skipped. Archives that
+// claim more than 16 GiB, or more than 256 times their size (above 64 MiB),
+// are refused. Answers true, or null after reporting, with the target as it was.
 app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const std::uint8_t> data,
                                    std::string_view dir);
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/result/result.h"
+#include "shell/assets.h"
+#include "shell/run_event.h"
 #include "shell/tray.h"
 #include "shell/window.h"
 
+#include <appconfig/window.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +14,19 @@
 #include <vector>
 
 namespace shell {
+
+class IpcBridge;
+
+// ApplicationOptions
+//
+// `automation` lets WebKitWebDriver drive the app's window (a test switch,
+// not a user option).
+struct ApplicationOptions {
+    bool automation = false;
+};
+
+using WindowEventHandler = std::function<void(Window&, const WindowEvent&)>;
+using RunEventHandler = std::function<void(const RunEvent&)>;
 
 enum class DialogKind { Info, Warning, Error };
 enum class DialogButtons { Ok, OkCancel, YesNo };
@@ -37,11 +53,43 @@ struct FileDialog {
 // Application
 //
 // The running desktop application: its windows, the main-thread queue, exit
-// requests, the tray, native dialogs and the system opener. Plugins and
-// handlers see this API; a backend fills in the *_impl side.
+// requests, the tray, native dialogs and the system opener. Start-up wires it
+// up and runs it; plugins and handlers see this API; a backend (create_application
+// in shell/backend.h) fills in the *_impl side.
 class Application {
   public:
     virtual ~Application() = default;
+
+    // set_assets / set_ipc / set_window_event_handler / set_run_event_handler
+    //
+    // What the app's origin serves, the bridge that answers calls below
+    // "/__ipc/", and the handlers of window and run events. Set before run.
+    void set_assets(AssetSource assets) { assets_ = std::move(assets); }
+    void set_ipc(const IpcBridge* bridge) { ipc_ = bridge; }
+    void set_window_event_handler(WindowEventHandler handler) {
+        on_window_event_ = std::move(handler);
+    }
+    void set_run_event_handler(RunEventHandler handler) { on_run_event_ = std::move(handler); }
+
+    // create_window
+    //
+    // Opens a window from its configuration entry, with `icon` as its icon,
+    // loading the entry's page from the app's origin. Main thread only.
+    support::Result<Window*> create_window(const appconfig::WindowEntry& entry,
+                                           const std::optional<Icon>& icon) {
+        return create_window_impl(entry, icon);
+    }
+
+    // run
+    //
+    // Runs the event loop; `on_ready` runs once it has started, before the
+    // ready event reaches the run-event handler. Gives the exit code.
+    int run(std::function<void()> on_ready) { return run_impl(std::move(on_ready)); }
+
+    // restart_requested
+    //
+    // After run: the loop ended through request_restart.
+    bool restart_requested() const { return restart_requested_impl(); }
 
     // window / windows
     //
@@ -89,6 +137,10 @@ class Application {
     support::Result<void> open_url(std::string_view url) { return open_url_impl(url); }
 
   protected:
+    virtual support::Result<Window*> create_window_impl(const appconfig::WindowEntry& entry,
+                                                        const std::optional<Icon>& icon) = 0;
+    virtual int run_impl(std::function<void()> on_ready) = 0;
+    virtual bool restart_requested_impl() const = 0;
     virtual Window* window_impl(std::string_view label) = 0;
     virtual std::vector<Window*> windows_impl() = 0;
     virtual void run_on_main_impl(std::function<void()> task) = 0;
@@ -99,6 +151,11 @@ class Application {
     virtual void pick_file_impl(FileDialog dialog,
                                 std::function<void(std::optional<std::string>)> done) = 0;
     virtual support::Result<void> open_url_impl(std::string_view url) = 0;
+
+    AssetSource assets_;
+    const IpcBridge* ipc_ = nullptr;
+    WindowEventHandler on_window_event_;
+    RunEventHandler on_run_event_;
 };
 
 } // namespace shell

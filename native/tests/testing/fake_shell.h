@@ -74,6 +74,17 @@ class FakeApplication : public shell::Application {
     }
 
   protected:
+    support::Result<shell::Window*> create_window_impl(const appconfig::WindowEntry& entry,
+                                                       const std::optional<shell::Icon>&) override {
+        return &add_window(std::string(entry.label));
+    }
+    // The loop of a fake: ready, then whatever was queued, then done.
+    int run_impl(std::function<void()> on_ready) override {
+        on_ready();
+        run_queued();
+        return 0;
+    }
+    bool restart_requested_impl() const override { return restarts > 0; }
     shell::Window* window_impl(std::string_view label) override {
         for (auto& window : owned) {
             if (window->label() == label) {

@@ -5,7 +5,8 @@ Usage: include_layers.py REPO_ROOT
 
 Every folder of native/src (and common/) has a layer; a file may include its own
 folder and folders of lower layers only. A folder missing from the table fails
-too, so a new folder is placed in the layers when it is added.
+too, so a new folder is placed in the layers when it is added. A backend folder
+(shell/gtk) is included by no other folder.
 """
 
 import pathlib
@@ -29,6 +30,9 @@ LAYERS = [
     ["main.cpp"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
+
+# Backends are reached through their factory (shell/backend.h), never included from outside.
+BACKENDS = {"shell/gtk"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
@@ -57,6 +61,10 @@ def main(root):
                 continue
             included = folder_of(match.group(1))
             if included not in RANK or included == folder:
+                continue
+            if included in BACKENDS:
+                faults.append(f"{path.relative_to(root)}:{number}: {folder}/ includes the backend "
+                              f"{match.group(1)}; use shell/backend.h")
                 continue
             if RANK[included] >= RANK[folder]:
                 faults.append(f"{path.relative_to(root)}:{number}: {folder}/ includes {match.group(1)}, "

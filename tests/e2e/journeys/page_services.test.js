@@ -38,6 +38,25 @@ describe('page services', () => {
     }
   };
 
+  test('the page is handed its settings before its scripts run, read-only', async () => {
+    const settings = await app.driver.executeScript(
+      `const handed = window.__CROPLINK_SETTINGS__;
+       try { window.__CROPLINK_SETTINGS__ = { syncServerUrl: 'http://evil.example' }; } catch {}
+       try { handed.syncServerUrl = 'http://evil.example'; } catch {}
+       return window.__CROPLINK_SETTINGS__;`,
+    );
+    assert.deepEqual(settings, {
+      syncServerUrl: server.url,
+      analyticsScriptUrl: '',
+      analyticsSiteId: '',
+      donationUrl: '',
+    });
+    const scripts = await app.driver.executeScript(
+      `return [...document.scripts].filter((s) => s.src.includes('umami') || s.dataset.websiteId).length;`,
+    );
+    assert.equal(scripts, 0, 'no analytics script without an address');
+  });
+
   test('the page reaches the sync server with multipart bodies', async () => {
     const reply = await app.driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -45,19 +64,19 @@ describe('page services', () => {
        form.append('teamId', 'Window Farm');
        form.append('inviteCode', '');
        form.append('isCreate', 'true');
-       fetch(arguments[0] + '/', { method: 'POST', body: form })
+       const base = window.__CROPLINK_SETTINGS__.syncServerUrl;
+       fetch(base + '/', { method: 'POST', body: form })
          .then((r) => r.json())
          .then(async (team) => {
            const upload = new FormData();
            upload.append('file', new Blob([new Uint8Array([80, 75, 5, 6])]), 'blob');
            upload.append('savegameInfo', JSON.stringify({ id: 'savegame1', mods: 0 }));
            const headers = { teamId: 'Window Farm', inviteCode: team.inviteCode };
-           const put = await fetch(arguments[0] + '/Window Farm/savegames/savegame1.zip',
+           const put = await fetch(base + '/Window Farm/savegames/savegame1.zip',
              { method: 'PUT', headers, body: upload });
-           const list = await fetch(arguments[0] + '/', { headers });
+           const list = await fetch(base + '/', { headers });
            done({ team: team.status, put: await put.json(), list: await list.json() });
          }, (error) => done({ error: String(error) }));`,
-      server.url,
     );
     assert.equal(reply.team, 'success', JSON.stringify(reply));
     assert.deepEqual(reply.put, { status: 'success', path: 'Window Farm/savegames/savegame1.zip' });
@@ -65,14 +84,14 @@ describe('page services', () => {
   });
 
   test('English first; German after switching, written into config.json', async () => {
-    const status = await app.waitForText('#game-status');
-    assert.match(status, /^(Start game|Game is running)$/);
+    const heading = '[data-testid="join-form"] h2';
+    assert.equal(await app.waitForText(heading), 'Join or create a team?');
     assert.equal(await app.waitForText('#app-version'), '0.5.5');
     await app.driver.findElement(By.css('#language-switch-button')).click();
     const german = await app.driver.wait(until.elementLocated(By.css('[data-language="de"]')), 10_000);
     await app.driver.wait(until.elementIsVisible(german), 10_000);
     await german.click();
-    await app.driver.wait(async () => (await app.driver.findElement(By.css('#game-status')).getText()) === 'Spiel starten', 20_000);
+    await app.driver.wait(async () => (await app.driver.findElement(By.css(heading)).getText()) === 'Team beitreten oder erstellen?', 20_000);
     assert.equal(await app.driver.findElement(By.css('#language-switch-button')).getText(), 'Deutsch');
     await app.driver.wait(async () => (await app.driver.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, 'the list closes');
     const configFile = path.join(app.home, '.config', 'config.json');
@@ -90,13 +109,9 @@ describe('page services', () => {
 
   test('the game status follows the game from not running to running', async () => {
     await app.driver.wait(() => logged('Farming simulator is not running'), 30_000);
-    assert.equal(await app.driver.findElement(By.css('#game-status')).getText(), 'Spiel starten');
     game = spawn('sleep', ['600'], { argv0: `/opt/game/${gameImage}`, stdio: 'ignore' });
-    await app.driver.wait(
-      async () => (await app.driver.findElement(By.css('#game-status')).getText()) === 'Spiel läuft',
-      30_000,
-    );
-    assert.ok(logged('Farming simulator is running'));
+    // The label that shows the status belongs to the team screen, tested with it.
+    await app.driver.wait(() => logged('Farming simulator is running'), 30_000);
     if (process.env.CROPLINK_E2E_SCREENSHOT) {
       fs.writeFileSync(process.env.CROPLINK_E2E_SCREENSHOT, await app.driver.takeScreenshot(), 'base64');
     }

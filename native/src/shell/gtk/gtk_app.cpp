@@ -37,9 +37,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 } // namespace
 
-GtkApp::GtkApp(Options options) : options_(options) {}
+GtkApp::GtkApp(ApplicationOptions options) : options_(options) {}
 
-support::Result<std::unique_ptr<GtkApp>> GtkApp::create(Options options) {
+support::Result<std::unique_ptr<GtkApp>> GtkApp::create(ApplicationOptions options) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return support::fail("cannot open the display");
     }
@@ -66,7 +66,7 @@ GtkApp::~GtkApp() {
     windows_.clear();
 }
 
-support::Result<Window*> GtkApp::create_window(const appconfig::WindowEntry& entry,
+support::Result<Window*> GtkApp::create_window_impl(const appconfig::WindowEntry& entry,
                                                const std::optional<Icon>& icon) {
     if (window(entry.label) != nullptr) {
         return support::fail("a window with the label " + std::string(entry.label) +
@@ -150,7 +150,7 @@ void GtkApp::request_restart_impl() {
     request_exit(0);
 }
 
-int GtkApp::run(std::function<void()> on_ready) {
+int GtkApp::run_impl(std::function<void()> on_ready) {
     running_ = true;
     run_on_main([this, on_ready = std::move(on_ready)] {
         on_ready();

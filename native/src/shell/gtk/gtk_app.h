@@ -15,17 +15,6 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell.
 namespace shell::gtk {
 
-// Options
-//
-// `automation` lets WebKitWebDriver drive the app's window (a test switch,
-// not a user option).
-struct Options {
-    bool automation = false;
-};
-
-using WindowEventHandler = std::function<void(Window&, const WindowEvent&)>;
-using RunEventHandler = std::function<void(const RunEvent&)>;
-
 class WebWindow;
 
 // GtkApp
@@ -38,30 +27,8 @@ class GtkApp : public Application {
     // create
     //
     // Connects to the display; fails when there is none.
-    static support::Result<std::unique_ptr<GtkApp>> create(Options options);
+    static support::Result<std::unique_ptr<GtkApp>> create(ApplicationOptions options);
     ~GtkApp() override;
-
-    void set_assets(AssetSource assets) { assets_ = std::move(assets); }
-    void set_ipc(const IpcBridge* bridge) { ipc_ = bridge; }
-    void set_window_event_handler(WindowEventHandler handler) {
-        on_window_event_ = std::move(handler);
-    }
-    void set_run_event_handler(RunEventHandler handler) { on_run_event_ = std::move(handler); }
-
-    // create_window
-    //
-    // Opens a window from its configuration entry, with `icon` as its icon,
-    // loading the entry's page from the app's origin.
-    support::Result<Window*> create_window(const appconfig::WindowEntry& entry,
-                                           const std::optional<Icon>& icon);
-
-    // run
-    //
-    // Runs the event loop; `on_ready` runs once it has started, before the
-    // ready event reaches the run-event handler. Gives the exit code.
-    int run(std::function<void()> on_ready);
-
-    bool restart_requested() const { return restart_; }
 
     // The tray icon's GTK side (tray_icon.h).
     struct TrayIcon;
@@ -73,6 +40,10 @@ class GtkApp : public Application {
     void* main_web_view_for_automation();
 
   protected:
+    support::Result<Window*> create_window_impl(const appconfig::WindowEntry& entry,
+                                                const std::optional<Icon>& icon) override;
+    int run_impl(std::function<void()> on_ready) override;
+    bool restart_requested_impl() const override { return restart_; }
     Window* window_impl(std::string_view label) override;
     std::vector<Window*> windows_impl() override;
     void run_on_main_impl(std::function<void()> task) override;
@@ -85,15 +56,11 @@ class GtkApp : public Application {
     support::Result<void> open_url_impl(std::string_view url) override;
 
   private:
-    explicit GtkApp(Options options);
+    explicit GtkApp(ApplicationOptions options);
     void* parent_window();
 
-    Options options_;
+    ApplicationOptions options_;
     void* context_ = nullptr; // WebKitWebContext*
-    AssetSource assets_;
-    const IpcBridge* ipc_ = nullptr;
-    WindowEventHandler on_window_event_;
-    RunEventHandler on_run_event_;
     std::vector<std::unique_ptr<WebWindow>> windows_;
     std::unique_ptr<TrayIcon> tray_;
     int exit_code_ = 0;

@@ -11,11 +11,14 @@ import {
 	processingMods,
 	remoteMods
 } from '$lib/stores/savegamesAndMods.store';
+import { config } from '$lib/stores/config.store';
 import { pointPageAt } from '$lib/testing/sync_server';
 import { t, useSyncWorld } from '$lib/testing/sync_world';
 import { downloadMod, getLocalMods, uploadMod } from './mods.sync';
 import type { Mod } from './records';
 import { downloadSavegame, getSavegamesFromDir, syncSavegame } from './savegames.sync';
+import { saveConfig } from './shared.sync';
+import { documentsDefaultDir } from './utils';
 
 const world = useSyncWorld();
 
@@ -56,6 +59,30 @@ describe('getLocalMods', () => {
 	it('rejects when the mods folder cannot be read', async () => {
 		fs.rmSync(world.modsDir, { recursive: true });
 		await expect(getLocalMods()).rejects.toThrow();
+	});
+});
+
+describe('the server mod list', () => {
+	it('a refused invite code clears team, code and mappings in the store, not in the file', async () => {
+		const key = `${world.team.teamId}/savegames/savegame1.zip`;
+		saveConfig({ ...get(config), savegameMapping: { savegame1: key } });
+		const file = path.join(world.native.config, 'config.json');
+		await vi.waitFor(() => expect(fs.existsSync(file)).toBe(true));
+		const written = fs.readFileSync(file, 'utf8');
+		config.update((c) => ({ ...c, inviteCode: 'not the code' }));
+
+		expect(await remoteMods.current()).toEqual([]);
+
+		expect(get(config)).toEqual({
+			savegameMapping: {},
+			gameDataDirectory: documentsDefaultDir,
+			name: 'Anna'
+		});
+		expect(fs.readFileSync(file, 'utf8')).toBe(written);
+		expect(JSON.parse(written)).toMatchObject({
+			teamId: world.team.teamId,
+			savegameMapping: { savegame1: key }
+		});
 	});
 });
 
@@ -192,8 +219,10 @@ describe('mod transfers', () => {
 		const odd = { ...tractor, modName: 'FS25_Back\\slash' };
 		world.localMod(odd);
 		expect(await uploadMod(installed(odd.modName), t, true)).toBe(false);
-		expect(world.standing()).toEqual([{ type: 'default', title: 'error', duration: 5000 }]);
+		world.refusal('Error uploading mod: ');
+		expect(await remoteMods.current()).toEqual([]);
 		toast.dismiss();
+		world.native.pageLog.length = 0;
 
 		world.localMod(tractor);
 		expect(await uploadMod(installed('FS25_Tractor'), t)).toBe(true);

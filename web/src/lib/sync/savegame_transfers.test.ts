@@ -128,7 +128,8 @@ describe('failed transfers', () => {
 	// loading toast), what was logged, and that nothing on disk or in the
 	// mapping changed. A setup answers the call to make.
 	type Setup = (w: SyncWorld) => Promise<() => Promise<boolean>>;
-	const cases: [string, Setup, object[], RegExp | undefined][] = [
+	// 'refused': the server turns the upload down (see SyncWorld.refusal).
+	const cases: [string, Setup, object[] | 'refused', RegExp | undefined][] = [
 		[
 			'upload: the savegame folder is gone before packing',
 			async (w) => {
@@ -146,7 +147,7 @@ describe('failed transfers', () => {
 				mapTo('Other team/savegames/savegame1.zip');
 				return () => uploadSavegame(savegame, t);
 			},
-			[errorToast],
+			'refused',
 			undefined
 		],
 		[
@@ -185,8 +186,12 @@ describe('failed transfers', () => {
 		expect(await call()).toBe(false);
 
 		expect(loadingStanding()).toEqual([]);
-		expect(world.standing()).toEqual(standing);
-		expect(world.errors()).toEqual(logged ? [expect.stringMatching(logged)] : []);
+		if (standing === 'refused') {
+			world.refusal('Error uploading savegame: ');
+		} else {
+			expect(world.standing()).toEqual(standing);
+			expect(world.errors()).toEqual(logged ? [expect.stringMatching(logged)] : []);
+		}
 		expect(folderContent(world.gameDir)).toEqual(folder);
 		expect(get(config).savegameMapping).toEqual(mapping);
 	});

@@ -74,13 +74,18 @@ const jsonAnswer = (value: unknown) =>
 		headers: { 'Content-Type': 'application/json' }
 	});
 
-export async function startNativeBridge(): Promise<NativeBridge> {
+export interface BridgeOptions {
+	/** More environment for the native commands (test settings such as CROPLINK_GAME_IMAGE). */
+	env?: Record<string, string>;
+}
+
+export async function startNativeBridge(options: BridgeOptions = {}): Promise<NativeBridge> {
 	const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-sync-test-'));
 	const documents = path.join(home, 'Documents');
 	const config = path.join(home, '.config');
 	const appLocalData = path.join(home, '.local/share/de.croplink-25.app');
 	for (const folder of [documents, config, appLocalData]) fs.mkdirSync(folder, { recursive: true });
-	const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
+	const env: NodeJS.ProcessEnv = { ...process.env, ...options.env, HOME: home };
 	for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR']) delete env[name];
 
 	const pageLog: PageLogLine[] = [];

@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { toast } from 'svelte-sonner';
-import { afterEach, beforeEach, vi } from 'vitest';
+import { afterEach, beforeEach, expect, vi } from 'vitest';
 import * as bridge from '$lib/bridge';
 import { config } from '$lib/stores/config.store';
 import {
@@ -20,7 +20,7 @@ import { modCount } from '$lib/sync/sync_decision';
 import { documentsDefaultDir } from '$lib/sync/utils';
 import type { ModArchive, SavegameFiles } from './game_files';
 import { folderContent, writeModArchive, writeSavegame } from './game_files';
-import { startNativeBridge, type NativeBridge } from './native_bridge';
+import { startNativeBridge, type BridgeOptions, type NativeBridge } from './native_bridge';
 import {
 	createTestTeam,
 	pointPageAt,
@@ -52,6 +52,14 @@ export interface SyncWorld {
 	standing(): StandingToast[];
 	/** Page log lines at level error. */
 	errors(): string[];
+	/**
+	 * Checks what the page was left with after the server refused an upload,
+	 * and answers which way the refusal reached it. The server refuses from
+	 * the headers, before it reads the body, and closes the connection; node's
+	 * fetch then either reads the answer ("error" is shown) or fails writing
+	 * the rest of the body (`logPrefix` with the failure is logged).
+	 */
+	refusal(logPrefix: string): 'answer' | 'reset';
 	/** Writes local savegame folder `id`. */
 	localSavegame(id: string, files: SavegameFiles): string;
 	/** A team mate's upload of `files` under `key`; answers the folder content it sent. */
@@ -70,13 +78,13 @@ let teams = 0;
 let scratch = 0;
 
 /** Sets up a fresh world before each test of the file; read `world` inside tests only. */
-export function useSyncWorld(): SyncWorld {
+export function useSyncWorld(options: BridgeOptions = {}): SyncWorld {
 	const live = useSyncServer();
 	const world = {} as SyncWorld;
 	let loading: ReturnType<typeof vi.spyOn>;
 
 	beforeEach(async () => {
-		const native = await startNativeBridge();
+		const native = await startNativeBridge(options);
 		pointPageAt(live.server.url);
 		const team = await createTestTeam(live.server, `Team ${++teams} ${process.pid}`);
 		config.set({
@@ -116,6 +124,18 @@ export function useSyncWorld(): SyncWorld {
 				})),
 			errors: () =>
 				native.pageLog.filter((line) => line.level === 'error').map((line) => line.message),
+			refusal(logPrefix: string) {
+				const errors = world.errors();
+				if (errors.length === 0) {
+					expect(world.standing()).toEqual([{ type: 'default', title: 'error', duration: 5000 }]);
+					return 'answer';
+				}
+				expect(errors).toEqual([
+					expect.stringMatching(new RegExp('^' + logPrefix + 'TypeError: fetch failed'))
+				]);
+				expect(world.standing()).toEqual([]);
+				return 'reset';
+			},
 			localSavegame(id: string, files: SavegameFiles) {
 				const folder = path.join(gameDir, id);
 				writeSavegame(folder, files);

@@ -71,8 +71,6 @@ async function endApp(home) {
 // `binary`: the program to start, by default the build's.
 export async function startApp({ env: extra = {}, binary = appBinary() } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
-  // Every desktop session has a configuration folder.
-  fs.mkdirSync(path.join(home, '.config'));
   // The game's data folder, as on a machine where the game is installed.
   fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');

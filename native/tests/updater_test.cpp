@@ -244,6 +244,9 @@ TEST(UpdaterTransport, HttpsRefusesACertificateNobodyVouchesFor) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&server] { server.listen_after_bind(); });
+    while (port > 0 && !server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     auto fetched =
         updater::fetch_text("https://127.0.0.1:" + std::to_string(port) + "/latest.json", {}, 100);
     server.stop();

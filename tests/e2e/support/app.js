@@ -67,14 +67,16 @@ async function endApp(home) {
   }
 }
 
-// `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE);
+// `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE).
+// `prepareHome(home)`: fills the fresh HOME (settings, savegames, mods) before the app starts.
 // `binary`: the program to start, by default the build's.
-export async function startApp({ env: extra = {}, binary = appBinary() } = {}) {
+export async function startApp({ env: extra = {}, prepareHome = () => {}, binary = appBinary() } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
   // The game's data folder, as on a machine where the game is installed.
   fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');
   fs.writeFileSync(path.join(home, 'secret.txt'), 'outside the three trees');
+  prepareHome(home);
   const env = { ...process.env, ...extra, HOME: home };
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 

@@ -36,37 +36,6 @@ async function waitForDriver(port, driverProcess) {
   }
 }
 
-// The app processes started for `home` (the driver starts the app, so it is not our child).
-function appProcesses(home) {
-  const found = [];
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const environ = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
-      const args = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
-      if (environ.includes(`HOME=${home}`) && args.includes('--automation')) found.push(Number(pid));
-    } catch {
-      // gone already, or not ours to read
-    }
-  }
-  return found;
-}
-
-// Quitting the session closes the window, which ends the app; now and then
-// the app outlives the session, and it then holds the test's output open, so
-// the runner would wait for it forever. Give it a moment, then end it.
-async function endApp(home) {
-  for (let waited = 0; waited < 5_000 && appProcesses(home).length > 0; waited += 100) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  for (const pid of appProcesses(home)) {
-    try {
-      process.kill(pid, 'SIGKILL');
-    } catch {
-      // ended meanwhile
-    }
-  }
-}
-
 // `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE).
 // `prepareHome(home)`: fills the fresh HOME (settings, savegames, mods) before the app starts.
 // `binary`: the program to start, by default the build's.
@@ -81,15 +50,31 @@ export async function startApp({ env: extra = {}, prepareHome = () => {}, binary
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'inherit' });
-  await waitForDriver(port, driverProcess);
-  const driver = await new Builder()
-    .usingServer(`http://127.0.0.1:${port}`)
-    .withCapabilities({
-      browserName: 'croplink-25',
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-    })
-    .build();
+  // Its own process group, so that stop() can end the driver and the app it started
+  // together: a survivor would hold the test runner's output pipe open and hang the run.
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'inherit', detached: true });
+  const endDriver = () => {
+    try {
+      process.kill(-driverProcess.pid, 'SIGKILL');
+    } catch {
+      // the group has ended already
+    }
+  };
+  let driver;
+  try {
+    await waitForDriver(port, driverProcess);
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'croplink-25',
+        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+      })
+      .build();
+  } catch (error) {
+    endDriver();
+    fs.rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
 
   return {
     driver,
@@ -109,8 +94,7 @@ export async function startApp({ env: extra = {}, prepareHome = () => {}, binary
         // as a window it can no longer find.
         if (error.name !== 'NoSuchWindowError') throw error;
       } finally {
-        driverProcess.kill();
-        await endApp(home);
+        endDriver();
         fs.rmSync(home, { recursive: true, force: true });
       }
     },

@@ -22,7 +22,8 @@ const shotsDir = process.env.CROPLINK_E2E_SHOTS ?? path.join(repo, 'build/e2e-sc
 
 // A team name that would run script if it were inserted as markup.
 const markupTeam = '<img src=x onerror=window.__injected=1>Farm';
-const gameImage = 'CroplinkFakeGame.exe';
+// Unique to this run: the watcher sees the processes of every run on this machine.
+const gameImage = `CroplinkFakeGame-${process.pid}.exe`;
 const donationUrl = 'https://ko-fi.com/croplink-e2e';
 
 describe('the main screen', () => {

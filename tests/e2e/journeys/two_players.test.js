@@ -33,7 +33,8 @@ const played = { saveDate: '2025-03-12', playTime: 185.5 };
 
 // Stands in for the game: runs under the watched image name until told to quit,
 // then saves into the savegame folder it was told, as the game saves on exit.
-// Each player watches a name of their own: both apps see every process of this machine.
+// Each player watches a name of their own, unique to this run: every app sees every process of
+// this machine.
 function fakeGame(dir, gameImage) {
   const script = path.join(dir, 'fake-game.sh');
   fs.writeFileSync(
@@ -89,7 +90,7 @@ describe('two players, one sync server', () => {
   const startPlayer = async (name, prepareHome) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), `croplink-e2e-game-${name}-`));
     gameDirs[name] = dir;
-    const gameImage = `CroplinkJourneyGame-${name}.exe`;
+    const gameImage = `CroplinkJourneyGame-${name}-${process.pid}.exe`;
     const app = await startApp({
       env: { CROPLINK_SYNC_SERVER_URL: server.url, CROPLINK_GAME_IMAGE: gameImage, CROPLINK_GAME_EXE: fakeGame(dir, gameImage) },
       prepareHome,

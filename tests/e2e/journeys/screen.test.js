@@ -83,8 +83,14 @@ describe('the main screen', () => {
       throw error;
     }
   };
-  const textBecomes = (id, expected) =>
-    driver.wait(async () => (await currentText(id)) === expected, 30_000, `${id} should read ${expected}`);
+  const textBecomes = async (id, expected) => {
+    let last;
+    await driver.wait(
+      async () => (last = await currentText(id)) === expected,
+      30_000,
+      () => `${id} should read ${expected}, reads ${last}`,
+    );
+  };
   const toastWith = (text) =>
     driver.wait(until.elementLocated(By.xpath(`//li[@data-sonner-toast]//*[normalize-space()=${JSON.stringify(text)}]`)), 30_000);
   const typeInto = async (name, text) => {

@@ -85,14 +85,14 @@ TEST(QuotedPath, EscapesLikeAStringLiteral) {
 
 TEST(FailureConvention, ErrorTextsGoToCrashReportingMissingPathsOnlyToTheLog) {
     std::vector<std::string> captured;
-    support::crash::set_message_sink(
-        [&](support::crash::MessageLevel, std::string_view text) { captured.emplace_back(text); });
+    crash_report::set_message_sink(
+        [&](crash_report::MessageLevel, std::string_view text) { captured.emplace_back(text); });
     testing::internal::CaptureStdout();
     app::report(app::target_file_utils, "Error reading config file: ", "broken");
     app::report_missing(app::target_savegame, "savegame_path does not exist: ", "/x");
     app::report(app::target_lib, "Failed to start process: ", "No such file");
     std::string out = testing::internal::GetCapturedStdout();
-    support::crash::set_message_sink(nullptr);
+    crash_report::set_message_sink(nullptr);
 
     EXPECT_EQ(captured, (std::vector<std::string>{"Error reading config file: broken",
                                                   "Failed to start process: No such file"}));

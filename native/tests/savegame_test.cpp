@@ -39,13 +39,13 @@ class ParseLocalSavegameData : public ::testing::Test {
     void SetUp() override {
         log_folder_ = home_.path() / "test-logs";
         ASSERT_TRUE(support::log::init({log_folder_, "test.log", 1'000'000, false}));
-        support::crash::set_message_sink(
-            [this](support::crash::MessageLevel, std::string_view text) {
+        crash_report::set_message_sink(
+            [this](crash_report::MessageLevel, std::string_view text) {
                 reports_.emplace_back(text);
             });
     }
     void TearDown() override {
-        support::crash::set_message_sink(nullptr);
+        crash_report::set_message_sink(nullptr);
         support::log::shutdown();
     }
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <typeinfo>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 std::mutex sink_mutex;
@@ -77,4 +77,4 @@ void capture_fatal_error(std::string_view message) {
     send_to_exception_sink({"fatal error", std::string(message)}, "fatal", true);
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-namespace support::crash {
+namespace crash_report {
 
 std::string demangle(const char* symbol) {
     int status = 0;
@@ -42,4 +42,4 @@ Json current_stacktrace(int skip) {
     return {{"frames", std::move(frames)}};
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -2,7 +2,7 @@
 
 #include "crash_report/envelope.h"
 
-namespace support::crash {
+namespace crash_report {
 
 // current_stacktrace
 //
@@ -15,4 +15,4 @@ Json current_stacktrace(int skip);
 // The readable form of a C++ symbol or type name (unchanged when it has none).
 std::string demangle(const char* symbol);
 
-} // namespace support::crash
+} // namespace crash_report

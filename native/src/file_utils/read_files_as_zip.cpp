@@ -186,7 +186,7 @@ app::Json read_files_as_zip(const app::AppHandle& app, std::string_view path,
     auto folder = app.resolve(path, app::BaseDirectory::Document);
     if (!folder) {
         // The crash report and the log line word this one differently.
-        support::crash::capture_message(support::crash::MessageLevel::Error,
+        crash_report::capture_message(crash_report::MessageLevel::Error,
                                         "Error reading the files at the specified path: " +
                                             folder.error());
         support::log::error(target, "Error reading the files at the specified path " +

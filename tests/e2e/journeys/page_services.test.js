@@ -39,6 +39,7 @@ describe('page services', () => {
   };
 
   test('the page is handed its settings before its scripts run, read-only', async () => {
+    await app.waitForText('#app-version');
     const settings = await app.driver.executeScript(
       `const handed = window.__CROPLINK_SETTINGS__;
        try { window.__CROPLINK_SETTINGS__ = { syncServerUrl: 'http://evil.example' }; } catch {}
@@ -55,6 +56,10 @@ describe('page services', () => {
       `return [...document.scripts].filter((s) => s.src.includes('umami') || s.dataset.websiteId).length;`,
     );
     assert.equal(scripts, 0, 'no analytics script without an address');
+    const toaster = await app.driver.executeScript(
+      `return document.querySelector('section[aria-label^="Notifications"]')?.getAttribute('aria-label');`,
+    );
+    assert.match(toaster ?? '', /^Notifications alt\+T$/i, 'the toast host is there, reachable by Alt+T');
   });
 
   test('the page reaches the sync server with multipart bodies', async () => {

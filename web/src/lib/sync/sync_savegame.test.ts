@@ -7,6 +7,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { config } from '$lib/stores/config.store';
 import { localSavegames } from '$lib/stores/savegamesAndMods.store';
 import { folderContent, type SavegameFiles } from '$lib/testing/game_files';
+import { putTestArchive } from '$lib/testing/sync_server';
 import { t, useSyncWorld } from '$lib/testing/sync_world';
 import { getSavegamesFromDir, syncSavegame } from './savegames.sync';
 
@@ -122,6 +123,28 @@ describe('syncSavegame', () => {
 		expect(await world.serverCopy(key)).toEqual(folderContent(folder));
 		expect(await world.serverBytes(taken)).toBeDefined();
 		expect(world.standing()).toEqual([]);
+	});
+
+	it('a transfer that fails is not reported as a completed sync', async () => {
+		const key = `${world.team.teamId}/savegames/savegame1.zip`;
+		await world.remoteSavegame(key, copy('R', '2025-03-20', 300));
+		// The server's copy is damaged after it was listed as the newer one.
+		await putTestArchive(
+			{ url: world.serverUrl } as never,
+			world.team,
+			key,
+			'savegameInfo',
+			{ id: 'savegame1', saveDate: '2025-03-20', playTime: 300, mods: 0 },
+			new Uint8Array([80, 75, 3, 4, 1, 2, 3])
+		);
+		const folder = world.localSavegame('savegame1', copy('L', '2025-03-10', 100));
+		const before = folderContent(folder);
+		config.update((c) => ({ ...c, savegameMapping: { savegame1: key } }));
+
+		await syncSavegame(await scanned('savegame1'), t);
+
+		expect(world.standing()).toEqual([{ type: 'default', title: 'error', duration: 5000 }]);
+		expect(folderContent(folder)).toEqual(before);
 	});
 
 	it('a mapped key the server no longer lists is uploaded again under that key', async () => {

@@ -1,6 +1,6 @@
 #include "crash_report/capture.h"
 
-#include "crash_report/stacktrace.h"
+#include "crash_report/demangle.h"
 
 #include <cxxabi.h>
 #include <mutex>

@@ -4,19 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
 namespace crash_report {
-
-std::string demangle(const char* symbol) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : symbol;
-    std::free(name);
-    return out;
-}
 
 Json current_stacktrace(int skip) {
     void* addresses[128];

@@ -2,6 +2,7 @@
 
 #include "app/report.h"
 #include "common/log/log.h"
+#include "common/text/utf8_path.h"
 #include "crash_report/capture.h"
 #include "support/files/path_text.h"
 #include "support/files/private_folders.h"
@@ -193,7 +194,7 @@ app::Json read_files_as_zip(const app::AppHandle& app, std::string_view path,
                                         std::string(path) + ": " + folder.error());
         return nullptr;
     }
-    fs::path source = *folder / fs::path(filename);
+    fs::path source = *folder / support::text::utf8_path(filename);
     std::error_code ec;
     if (auto status = fs::status(source, ec); ec || !fs::exists(status)) {
         app::report_missing(target, "DocPath to be read does not exist: ", source);

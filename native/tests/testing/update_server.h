@@ -1,7 +1,8 @@
 #pragma once
 
+#include "testing/http_listen.h"
+
 #include <atomic>
-#include <chrono>
 #include <httplib.h>
 #include <map>
 #include <mutex>
@@ -29,11 +30,7 @@ class UpdateServer {
             serve(found->second, res);
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop before the loop runs would be missed and the join would wait forever.
-        while (port_ > 0 && !server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        thread_ = listen_in_background(server_);
     }
     ~UpdateServer() {
         server_.stop();

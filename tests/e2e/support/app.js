@@ -86,6 +86,14 @@ export async function startApp({ env: extra = {}, prepareHome = () => {}, binary
       await driver.wait(async () => (await element.getText()) !== '', 60_000);
       return element.getText();
     },
+    /** The app's log file, for the report of a failing journey. */
+    log() {
+      try {
+        return fs.readFileSync(path.join(home, '.local/share/de.croplink-25.app/logs/Croplink 25.log'), 'utf8');
+      } catch (error) {
+        return `(no log: ${error.message})`;
+      }
+    },
     async stop() {
       try {
         await driver.quit();

@@ -39,6 +39,7 @@ describe('page services', () => {
   };
 
   test('the page is handed its settings before its scripts run, read-only', async () => {
+    await app.waitForText('#app-version');
     const settings = await app.driver.executeScript(
       `const handed = window.__CROPLINK_SETTINGS__;
        try { window.__CROPLINK_SETTINGS__ = { syncServerUrl: 'http://evil.example' }; } catch {}
@@ -55,6 +56,10 @@ describe('page services', () => {
       `return [...document.scripts].filter((s) => s.src.includes('umami') || s.dataset.websiteId).length;`,
     );
     assert.equal(scripts, 0, 'no analytics script without an address');
+    const toaster = await app.driver.executeScript(
+      `return document.querySelector('section[aria-label^="Notifications"]')?.getAttribute('aria-label');`,
+    );
+    assert.match(toaster ?? '', /^Notifications alt\+T$/i, 'the toast host is there, reachable by Alt+T');
   });
 
   test('the page reaches the sync server with multipart bodies', async () => {
@@ -84,14 +89,14 @@ describe('page services', () => {
   });
 
   test('English first; German after switching, written into config.json', async () => {
-    const status = await app.waitForText('#game-status');
-    assert.match(status, /^(Start game|Game is running)$/);
+    const heading = '[data-testid="join-form"] h2';
+    assert.equal(await app.waitForText(heading), 'Join or create a team?');
     assert.equal(await app.waitForText('#app-version'), '0.5.5');
     await app.driver.findElement(By.css('#language-switch-button')).click();
     const german = await app.driver.wait(until.elementLocated(By.css('[data-language="de"]')), 10_000);
     await app.driver.wait(until.elementIsVisible(german), 10_000);
     await german.click();
-    await app.driver.wait(async () => (await app.driver.findElement(By.css('#game-status')).getText()) === 'Spiel starten', 20_000);
+    await app.driver.wait(async () => (await app.driver.findElement(By.css(heading)).getText()) === 'Team beitreten oder erstellen?', 20_000);
     assert.equal(await app.driver.findElement(By.css('#language-switch-button')).getText(), 'Deutsch');
     await app.driver.wait(async () => (await app.driver.findElements(By.css('[role="listbox"]'))).length === 0, 10_000, 'the list closes');
     const configFile = path.join(app.home, '.config', 'config.json');
@@ -109,13 +114,9 @@ describe('page services', () => {
 
   test('the game status follows the game from not running to running', async () => {
     await app.driver.wait(() => logged('Farming simulator is not running'), 30_000);
-    assert.equal(await app.driver.findElement(By.css('#game-status')).getText(), 'Spiel starten');
     game = spawn('sleep', ['600'], { argv0: `/opt/game/${gameImage}`, stdio: 'ignore' });
-    await app.driver.wait(
-      async () => (await app.driver.findElement(By.css('#game-status')).getText()) === 'Spiel läuft',
-      30_000,
-    );
-    assert.ok(logged('Farming simulator is running'));
+    // The label that shows the status belongs to the team screen, tested with it.
+    await app.driver.wait(() => logged('Farming simulator is running'), 30_000);
     if (process.env.CROPLINK_E2E_SCREENSHOT) {
       fs.writeFileSync(process.env.CROPLINK_E2E_SCREENSHOT, await app.driver.takeScreenshot(), 'base64');
     }

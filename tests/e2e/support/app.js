@@ -36,8 +36,6 @@ async function waitForDriver(port, driverProcess) {
 export async function startApp({ env: extra = {} } = {}) {
   const binary = process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
-  // Every desktop session has a configuration folder.
-  fs.mkdirSync(path.join(home, '.config'));
   // The game's data folder, as on a machine where the game is installed.
   fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');

@@ -1,5 +1,5 @@
 # Thin wrapper: every target starts with the idempotent set-up so a fresh machine needs nothing else.
-.PHONY: setup build build-asan build-fuzz run test test-native test-asan test-fuzz fuzz bench package
+.PHONY: setup build build-asan build-fuzz build-windows run test test-native test-asan test-fuzz test-windows fuzz bench package
 
 setup:
 	bash scripts/setup
@@ -20,6 +20,11 @@ build-fuzz: setup
 	cmake --preset fuzz -DCROPLINK_FUZZ_SECONDS=$(or $(SECONDS_EACH),8)
 	cmake --build --preset fuzz
 
+# The portable core cross-built for Windows (mingw-w64); its tests run under Wine.
+build-windows: setup
+	cmake --preset windows
+	cmake --build --preset windows
+
 run: build
 	bash scripts/run
 
@@ -35,7 +40,10 @@ test-fuzz: build-fuzz
 fuzz:
 	$(MAKE) test-fuzz SECONDS_EACH=$(FUZZ_SECONDS)
 
-test: test-native test-asan test-fuzz
+test-windows: build-windows
+	bash scripts/wine-ctest
+
+test: test-native test-asan test-fuzz test-windows
 
 bench: build
 	bash bench/run

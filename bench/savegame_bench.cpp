@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-using savegame_structs::FieldType;
-using savegame_structs::RecordInfo;
+using support::record::FieldType;
+using support::record::RecordInfo;
 
 std::string sample_value(FieldType type, long seed) {
     switch (type) {
@@ -67,7 +67,7 @@ std::string synthetic_farms() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n";
     long seed = 0;
     write_element(
-        xml, savegame_structs::record_info<savegame_structs::Farms>(), "farms",
+        xml, support::record::record_info<savegame_structs::Farms>(), "farms",
         [](std::string_view list) { return list == "farm"     ? 10
                                            : list == "player" ? 4
                                                               : 365; },

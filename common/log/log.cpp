@@ -45,7 +45,11 @@ std::string format_line(Level level, std::string_view target, std::string_view m
                         std::chrono::system_clock::time_point when) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &seconds);
+#else
     gmtime_r(&seconds, &utc);
+#endif
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d][%02d:%02d:%02d]", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -64,7 +68,8 @@ Result<void> init(const Settings& settings) {
     std::error_code ec;
     fs::create_directories(settings.folder, ec);
     if (ec) {
-        return fail("failed to create log folder " + settings.folder.string() + ": " + ec.message());
+        return fail("failed to create log folder " + settings.folder.string() + ": " +
+                    ec.message());
     }
     fs::path file = settings.folder / settings.file_name;
     auto size = fs::file_size(file, ec);
@@ -75,7 +80,11 @@ Result<void> init(const Settings& settings) {
                         ec.message());
         }
     }
+#ifdef _WIN32
+    std::FILE* opened = _wfopen(file.c_str(), L"ab");
+#else
     std::FILE* opened = std::fopen(file.c_str(), "ab");
+#endif
     if (opened == nullptr) {
         return fail("failed to open log file " + file.string());
     }
@@ -103,8 +112,7 @@ void write(Level level, std::string_view target, std::string_view message) {
     if (level > Level::Info) {
         return;
     }
-    std::string line =
-        format_line(level, target, message, std::chrono::system_clock::now()) + '\n';
+    std::string line = format_line(level, target, message, std::chrono::system_clock::now()) + '\n';
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.to_stdout) {

@@ -21,8 +21,8 @@ shell::PluginAnswer call(const shell::PluginRegistry& registry, const std::strin
 
 struct Bridge {
     EnvelopeSink sink;
-    support::crash::Client client{
-        {support::crash::parse_dsn(sink.dsn()).value(), test_identity::release()}};
+    crash_report::Client client{
+        {crash_report::parse_dsn(sink.dsn()).value(), test_identity::release()}};
     shell::PluginRegistry registry;
     Bridge() { shell::add_sentry_plugin(registry, &client); }
 };
@@ -46,7 +46,7 @@ TEST(CrashBridge, PageBreadcrumbRidesOnTheNextEvent) {
     auto answer = call(bridge.registry, "plugin:sentry|breadcrumb",
                        {{"breadcrumb", {{"category", "ui.click"}, {"message", "sync"}}}});
     ASSERT_TRUE(answer) << answer.error();
-    bridge.client.capture_message(support::crash::MessageLevel::Error, "Error after click");
+    bridge.client.capture_message(crash_report::MessageLevel::Error, "Error after click");
     auto event = bridge.sink.wait_for_item(is_item("event")).json();
     ASSERT_EQ(event["breadcrumbs"]["values"].size(), 1u);
     EXPECT_EQ(event["breadcrumbs"]["values"][0]["category"], "ui.click");

@@ -267,7 +267,7 @@ TEST(NativeCrashCapture, ForcedCrashLeavesAMinidumpThatArrivesAttached) {
 
 // A connection to the dump server's socket, tried until it is listening.
 int connect_to_server(const std::string& name) {
-    auto address = support::crash::abstract_address(name);
+    auto address = crash_report::abstract_address(name);
     for (int i = 0; i < 200; ++i) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address.first), address.second) == 0) {

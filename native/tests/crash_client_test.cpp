@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace support::crash;
+using namespace crash_report;
 using nlohmann::json;
 
 const std::string release = test_identity::release();

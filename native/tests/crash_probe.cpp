@@ -46,10 +46,10 @@ std::string probe_dsn() {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "uncaught" || mode == "segv" || mode == "fatal") {
-        support::crash::ClientOptions options{support::crash::parse_dsn(probe_dsn()).value(),
+        crash_report::ClientOptions options{crash_report::parse_dsn(probe_dsn()).value(),
                                               release};
-        static support::crash::Client client(options);
-        support::crash::install_fatal_capture(client);
+        static crash_report::Client client(options);
+        crash_report::install_fatal_capture(client);
         if (mode == "uncaught") {
             throw_from_probe();
         }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     }
 
     auto reporting =
-        support::crash::start_reporting(probe_dsn(), release, support::crash::process_arguments());
+        crash_report::start_reporting(probe_dsn(), release, crash_report::process_arguments());
     if (reporting && reporting->link()) {
         std::printf("server %d\n", reporting->link()->server_pid());
         std::fflush(stdout);

@@ -195,12 +195,12 @@ TEST_F(DispatcherTest, AsynchronousCommandsAnswerFromAWorker) {
 }
 
 TEST_F(DispatcherTest, AFailedExpectationInATaskEndsOnlyThatTask) {
-    std::promise<support::crash::ExceptionInfo> reported;
-    support::crash::set_exception_sink([&](const support::crash::ExceptionInfo& error,
+    std::promise<crash_report::ExceptionInfo> reported;
+    crash_report::set_exception_sink([&](const crash_report::ExceptionInfo& error,
                                            std::string_view, bool) { reported.set_value(error); });
     auto failed = call("watch_farming_simulator_25", "{}");
     auto error = reported.get_future().get();
-    support::crash::set_exception_sink(nullptr);
+    crash_report::set_exception_sink(nullptr);
 
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), "command watch_farming_simulator_25 failed: expected a running game");

@@ -60,15 +60,15 @@ class EventLog {
 class CrashMessages {
   public:
     CrashMessages() {
-        support::crash::set_message_sink(
-            [this](support::crash::MessageLevel level, std::string_view text) {
+        crash_report::set_message_sink(
+            [this](crash_report::MessageLevel level, std::string_view text) {
                 std::lock_guard lock(mutex_);
                 texts_.push_back(
-                    (level == support::crash::MessageLevel::Error ? "error: " : "other: ") +
+                    (level == crash_report::MessageLevel::Error ? "error: " : "other: ") +
                     std::string(text));
             });
     }
-    ~CrashMessages() { support::crash::set_message_sink(nullptr); }
+    ~CrashMessages() { crash_report::set_message_sink(nullptr); }
     std::vector<std::string> texts() {
         std::lock_guard lock(mutex_);
         return texts_;

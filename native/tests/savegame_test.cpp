@@ -4,6 +4,7 @@
 #include "savegame/parse_local_savegame_data.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
+#include "testing/windows_skip.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -39,13 +40,13 @@ class ParseLocalSavegameData : public ::testing::Test {
     void SetUp() override {
         log_folder_ = home_.path() / "test-logs";
         ASSERT_TRUE(support::log::init({log_folder_, "test.log", 1'000'000, false}));
-        support::crash::set_message_sink(
-            [this](support::crash::MessageLevel, std::string_view text) {
+        crash_report::set_message_sink(
+            [this](crash_report::MessageLevel, std::string_view text) {
                 reports_.emplace_back(text);
             });
     }
     void TearDown() override {
-        support::crash::set_message_sink(nullptr);
+        crash_report::set_message_sink(nullptr);
         support::log::shutdown();
     }
 
@@ -61,7 +62,7 @@ class ParseLocalSavegameData : public ::testing::Test {
     }
 
     Json run(const std::string& path) {
-        app::AppHandle app(platform::known_folders(), nullptr);
+        app::AppHandle app(home_.folders(), nullptr);
         return savegame::parse_local_savegame_data(app, path);
     }
 
@@ -137,8 +138,12 @@ TEST_F(ParseLocalSavegameData, FailuresAnswerNullWithTheirTexts) {
         {"careerSavegame.xml is a folder",
          [](auto& t) { fs::create_directories(t.folder() / "careerSavegame.xml"); },
          [](auto&) {
+#ifdef _WIN32 // Windows refuses to open a folder as a file
+             return std::string("Error opening career file: Permission denied");
+#else
              return std::string("Error parsing career file: Syntax: cannot read the file: Is a "
                                 "directory");
+#endif
          },
          true},
     };
@@ -178,6 +183,7 @@ TEST_F(ParseLocalSavegameData, RejectedCareerFileLeavesFarmsXmlUnread) {
 }
 
 TEST_F(ParseLocalSavegameData, UnresolvablePathIsReported) {
+    SKIP_ON_WINDOWS("the known folders of Windows do not depend on HOME");
     unsetenv("HOME");
     EXPECT_TRUE(run(savegame_dir).is_null());
     ASSERT_EQ(reports_.size(), 1u);
@@ -185,6 +191,7 @@ TEST_F(ParseLocalSavegameData, UnresolvablePathIsReported) {
 }
 
 TEST(ParseLocalSavegameDataCommand, AnswersThroughTheDispatcher) {
+    SKIP_ON_WINDOWS("runs croplink-invoke through /bin/sh");
     TempHome home;
     fs::path folder = home.documents() / savegame_dir;
     for (const char* name : {"careerSavegame.xml", "farms.xml"}) {

@@ -4,6 +4,7 @@
 #include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
+#include "testing/windows_skip.h"
 
 #include <algorithm>
 #include <functional>
@@ -62,6 +63,7 @@ struct InteropCase {
 class ReadsArchivesOfOtherWriters : public testing::TestWithParam<InteropCase> {};
 
 TEST_P(ReadsArchivesOfOtherWriters, FromMemoryAndFromFile) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     pack(p, GetParam().command);
     Bytes bytes = read_file(p.archive);
@@ -102,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST(ZipReader, FindsEntriesByName) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     pack(p, test_archives::python_writer("deflate"));
     auto archive = Archive::open_file(p.archive);
@@ -118,6 +121,7 @@ TEST(ZipReader, FindsEntriesByName) {
 // A large archive handed over in memory must not be copied again: the stored
 // bytes reach the sink straight from the caller's buffer.
 TEST(ZipReader, ReadsMemoryArchivesInPlace) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     p.files = {{"big.bin", random_bytes(300000, 4)}};
     pack(p, test_archives::python_writer("stored"));
@@ -144,6 +148,7 @@ struct NameCase {
 class DecodesNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(DecodesNames, AsUtf8) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     TempHome home;
     fs::create_directories(home.path() / "src");
     auto zip = home.path() / "n.zip";
@@ -167,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DecodesNames,
                          });
 
 TEST(ZipReader, NonAsciiNameFromSevenZip) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     p.files = {{"\xC3\xA4pfel.xml", {1, 2, 3}}};
     pack(p, "7zz a -tzip {zip} .");
@@ -198,6 +204,7 @@ std::size_t find_signature(const Bytes& b, std::uint32_t signature) {
 }
 
 TEST_P(RefusesDamagedArchives, WithTypedError) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     p.files = {{"a.txt", Bytes(1000, 'a')}};
     pack(p, test_archives::python_writer("stored"));
@@ -247,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RefusesEncryptedEntries : public testing::TestWithParam<std::string> {};
 
 TEST_P(RefusesEncryptedEntries, AtRead) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Packed p;
     p.files = {{"a.txt", Bytes(1000, 'a')}};
     pack(p, "7zz a -tzip -psecret " + GetParam() + " {zip} .");

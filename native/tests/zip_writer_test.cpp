@@ -2,11 +2,16 @@
 #include "testing/files.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
+#include "testing/windows_skip.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace test_files;
@@ -89,6 +94,7 @@ TEST(ZipWriter, OurReaderReadsWhatItWrote) {
 }
 
 TEST(ZipWriter, AnIndependentReaderReadsWhatItWrote) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     TempHome home;
     auto path = write_sample(home.path(), support::zip::dos_date_time(utc(2025, 6, 7, 8, 9, 10)));
     auto run =
@@ -113,6 +119,7 @@ TEST(ZipWriter, AnIndependentReaderReadsWhatItWrote) {
 }
 
 TEST(ZipWriter, ANameThatIsNotUtf8GetsNoUtf8FlagAndOthersStillReadTheArchive) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     TempHome home;
     auto path = home.path() / "out.zip";
     auto writer = Writer::create(path, {});
@@ -142,13 +149,22 @@ TEST(ZipWriter, RefusesWhatTheFormatCannotHoldWithoutZip64) {
 
     // Address space only: the size is refused before a byte is read.
     constexpr std::size_t four_gib = std::size_t{1} << 32;
+#ifdef _WIN32
+    void* huge = VirtualAlloc(nullptr, four_gib, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(huge, nullptr);
+#else
     void* huge =
         mmap(nullptr, four_gib, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(huge, MAP_FAILED);
+#endif
     ASSERT_TRUE(writer->start_entry("huge.bin"));
     auto written = writer->write_entry(
         std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(huge), four_gib));
+#ifdef _WIN32
+    VirtualFree(huge, 0, MEM_RELEASE);
+#else
     munmap(huge, four_gib);
+#endif
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().kind, ErrorKind::TooLarge);
 

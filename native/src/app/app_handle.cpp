@@ -1,5 +1,7 @@
 #include "app/app_handle.h"
 
+#include "common/text/utf8_path.h"
+
 #include <appconfig/identity.h>
 
 namespace app {
@@ -35,7 +37,7 @@ support::Result<std::filesystem::path> AppHandle::resolve(std::string_view path,
     if (!folder) {
         return folder;
     }
-    return *folder / std::filesystem::path(std::string(path));
+    return *folder / support::text::utf8_path(path);
 }
 
 support::Result<void> AppHandle::emit(std::string_view name, const Json& payload) const {

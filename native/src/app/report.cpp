@@ -9,7 +9,7 @@ namespace app {
 void report(std::string_view target, std::string_view description, std::string_view error) {
     std::string text(description);
     text += error;
-    support::crash::capture_message(support::crash::MessageLevel::Error, text);
+    crash_report::capture_message(crash_report::MessageLevel::Error, text);
     support::log::error(target, text);
 }
 

@@ -1,12 +1,12 @@
 #include "crash_report/capture.h"
 
-#include "crash_report/stacktrace.h"
+#include "crash_report/demangle.h"
 
 #include <cxxabi.h>
 #include <mutex>
 #include <typeinfo>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 std::mutex sink_mutex;
@@ -77,4 +77,4 @@ void capture_fatal_error(std::string_view message) {
     send_to_exception_sink({"fatal error", std::string(message)}, "fatal", true);
 }
 
-} // namespace support::crash
+} // namespace crash_report

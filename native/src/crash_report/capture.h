@@ -8,7 +8,7 @@
 // The process-wide entry to crash reporting. Code that reports a handled
 // failure calls capture_message, code that survives an unexpected one calls
 // capture_exception; both do nothing while no client is active.
-namespace support::crash {
+namespace crash_report {
 
 enum class MessageLevel { Error, Warning, Info };
 
@@ -62,4 +62,4 @@ void capture_exception(const std::exception_ptr& error, std::string_view mechani
 // fatal event; the caller aborts right after.
 void capture_fatal_error(std::string_view message);
 
-} // namespace support::crash
+} // namespace crash_report

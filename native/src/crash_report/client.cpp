@@ -3,7 +3,7 @@
 #include "crash_report/event_context.h"
 #include "crash_report/event_ids.h"
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 // Our own client, named and versioned apart from the app it reports for.
@@ -215,4 +215,4 @@ void Client::close() {
     transport_->shutdown(options_.shutdown_timeout);
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace support::crash {
+namespace crash_report {
 
 // ClientOptions
 //
@@ -126,4 +126,4 @@ class Client {
     std::unique_ptr<Transport> transport_;
 };
 
-} // namespace support::crash
+} // namespace crash_report

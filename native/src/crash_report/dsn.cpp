@@ -1,6 +1,6 @@
 #include "crash_report/dsn.h"
 
-namespace support::crash {
+namespace crash_report {
 
 std::string Dsn::envelope_url() const {
     return scheme + "://" + host + path + "/api/" + project_id + "/envelope/";
@@ -54,4 +54,4 @@ Result<Dsn> parse_dsn(std::string_view text) {
     return dsn;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace support::crash {
+namespace crash_report {
+
+using support::fail;
+using support::Result;
 
 // Dsn
 //
@@ -40,4 +43,4 @@ struct Dsn {
 // Splits a project address; fails with a reason that never repeats the key.
 Result<Dsn> parse_dsn(std::string_view text);
 
-} // namespace support::crash
+} // namespace crash_report

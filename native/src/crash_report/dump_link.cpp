@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 // How long the crashing thread waits for the server to write its dump.
@@ -160,4 +160,4 @@ void DumpLink::beat() {
     }
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace support::crash {
+namespace crash_report {
 
 // Time limits of native crash capture.
 inline constexpr std::chrono::milliseconds dump_server_connect_timeout{3000};
@@ -46,4 +46,4 @@ class DumpLink {
     std::unique_ptr<Beat> beat_;
 };
 
-} // namespace support::crash
+} // namespace crash_report

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <sys/user.h>
 
-namespace support::crash {
+namespace crash_report {
 
 // What a crashing process tells its dump server: which thread crashed, why,
 // and that thread's registers as the signal found them (ptrace would only see
@@ -24,4 +24,4 @@ inline constexpr char link_crash = 'C';
 inline constexpr char link_dump_written = 'D';
 inline constexpr char link_dump_failed = 'F';
 
-} // namespace support::crash
+} // namespace crash_report

@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -124,4 +124,4 @@ void run_dump_server(const std::string& name, Client& client,
     close(peer);
 }
 
-} // namespace support::crash
+} // namespace crash_report

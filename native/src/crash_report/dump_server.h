@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace support::crash {
+namespace crash_report {
 
 // run_dump_server
 //
@@ -18,4 +18,4 @@ namespace support::crash {
 void run_dump_server(const std::string& name, Client& client,
                      const std::filesystem::path& dump_folder);
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <elf.h>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 constexpr std::size_t align4(std::size_t n) {
@@ -63,4 +63,4 @@ std::string debug_id(const std::vector<std::uint8_t>& build_id) {
     return out;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace support::crash {
+namespace crash_report {
 
 // build_id_from_notes
 //
@@ -23,4 +23,4 @@ std::string hex_text(const std::vector<std::uint8_t>& bytes);
 // build id read as a little-endian GUID. Empty without a build id.
 std::string debug_id(const std::vector<std::uint8_t>& build_id);
 
-} // namespace support::crash
+} // namespace crash_report

@@ -1,6 +1,6 @@
 #include "crash_report/envelope.h"
 
-namespace support::crash {
+namespace crash_report {
 
 void Envelope::add_json(std::string_view type, const Json& payload) {
     std::string bytes = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -28,4 +28,4 @@ std::string Envelope::serialize() const {
     return out;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace support::crash {
+namespace crash_report {
 
 using support::Json;
 
@@ -44,4 +44,4 @@ class Envelope {
     std::vector<Item> items_;
 };
 
-} // namespace support::crash
+} // namespace crash_report

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 std::string cpu_description() {
@@ -94,4 +94,4 @@ Json loaded_modules() {
     return images;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -2,7 +2,7 @@
 
 #include "crash_report/envelope.h"
 
-namespace support::crash {
+namespace crash_report {
 
 // os_context
 //
@@ -21,4 +21,4 @@ Json device_context();
 // placed.
 Json loaded_modules();
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <random>
 
-namespace support::crash {
+namespace crash_report {
 
 std::string new_uuid() {
     thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -49,4 +49,4 @@ std::string hex_address(std::uint64_t address) {
     return out;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace support::crash {
+namespace crash_report {
 
 // new_uuid
 //
@@ -26,4 +26,4 @@ std::string rfc3339(std::chrono::system_clock::time_point when);
 // An address as the service writes it, "0x" and lower-case hexadecimal digits.
 std::string hex_address(std::uint64_t address);
 
-} // namespace support::crash
+} // namespace crash_report

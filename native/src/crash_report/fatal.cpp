@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 struct CrashSignal {
@@ -150,4 +150,4 @@ void set_dump_request(DumpRequest request) {
     dump_request = request;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-namespace support::crash {
+namespace crash_report {
 
 // install_fatal_capture
 //
@@ -31,4 +31,4 @@ using DumpRequest = bool (*)(int signal, const siginfo_t* info, const void* cont
 // Hands crash signals to native crash capture first (nullptr removes it).
 void set_dump_request(DumpRequest request);
 
-} // namespace support::crash
+} // namespace crash_report

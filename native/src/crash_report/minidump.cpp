@@ -14,7 +14,7 @@
 #include <sys/utsname.h>
 #include <thread>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 // Stack bytes kept per thread, from just below its stack pointer upwards.
@@ -301,4 +301,4 @@ Result<void> write_minidump(pid_t pid, const CrashContext& crash,
     return {};
 }
 
-} // namespace support::crash
+} // namespace crash_report

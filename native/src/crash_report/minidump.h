@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <sys/types.h>
 
-namespace support::crash {
+namespace crash_report {
+
+using support::fail;
+using support::Result;
 
 // write_minidump
 //
@@ -18,4 +21,4 @@ namespace support::crash {
 Result<void> write_minidump(pid_t pid, const CrashContext& crash,
                             const std::filesystem::path& file);
 
-} // namespace support::crash
+} // namespace crash_report

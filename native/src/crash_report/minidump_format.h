@@ -4,7 +4,7 @@
 
 // The records of the minidump (MDMP) file format that our writer emits, laid
 // out byte for byte as readers expect them (little-endian, no padding).
-namespace support::crash::mdmp {
+namespace crash_report::mdmp {
 
 inline constexpr std::uint32_t signature = 0x504d444d; // "MDMP"
 inline constexpr std::uint32_t version = 0xa793;
@@ -145,4 +145,4 @@ static_assert(sizeof(ExceptionStream) == 168);
 static_assert(sizeof(SystemInfo) == 56);
 static_assert(sizeof(ContextAmd64) == 1232);
 
-} // namespace support::crash::mdmp
+} // namespace crash_report::mdmp

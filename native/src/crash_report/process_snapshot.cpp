@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 std::string proc_path(pid_t pid, const char* leaf) {
@@ -137,4 +137,4 @@ std::string ProcessSnapshot::read(std::uint64_t address, std::size_t size) const
     return bytes;
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -8,7 +8,10 @@
 #include <sys/user.h>
 #include <vector>
 
-namespace support::crash {
+namespace crash_report {
+
+using support::fail;
+using support::Result;
 
 // A mapping of the process's address space, one line of its maps file.
 struct Mapping {
@@ -61,4 +64,4 @@ class ProcessSnapshot {
     std::string maps_text_;
 };
 
-} // namespace support::crash
+} // namespace crash_report

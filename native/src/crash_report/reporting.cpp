@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace support::crash {
+namespace crash_report {
 
 Reporting::Reporting(std::unique_ptr<Client> client, std::unique_ptr<DumpLink> link)
     : client_(std::move(client)), link_(std::move(link)) {}
@@ -78,4 +78,4 @@ std::unique_ptr<Reporting> start_reporting(const std::string& dsn, const std::st
     return std::make_unique<Reporting>(std::move(client), std::move(link));
 }
 
-} // namespace support::crash
+} // namespace crash_report

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace support::crash {
+namespace crash_report {
 
 // Reporting
 //
@@ -47,4 +47,4 @@ std::unique_ptr<Reporting> start_reporting(const std::string& dsn, const std::st
 // This process's command-line arguments, the program name first.
 std::vector<std::string> process_arguments();
 
-} // namespace support::crash
+} // namespace crash_report

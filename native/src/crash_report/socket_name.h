@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <utility>
 
-namespace support::crash {
+namespace crash_report {
 
 // abstract_address
 //
@@ -22,4 +22,4 @@ inline std::pair<sockaddr_un, socklen_t> abstract_address(const std::string& nam
     return {address, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)};
 }
 
-} // namespace support::crash
+} // namespace crash_report

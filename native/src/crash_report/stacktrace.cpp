@@ -4,19 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
-namespace support::crash {
-
-std::string demangle(const char* symbol) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : symbol;
-    std::free(name);
-    return out;
-}
+namespace crash_report {
 
 Json current_stacktrace(int skip) {
     void* addresses[128];
@@ -42,4 +33,4 @@ Json current_stacktrace(int skip) {
     return {{"frames", std::move(frames)}};
 }
 
-} // namespace support::crash
+} // namespace crash_report

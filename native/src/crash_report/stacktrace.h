@@ -1,8 +1,9 @@
 #pragma once
 
+#include "crash_report/demangle.h"
 #include "crash_report/envelope.h"
 
-namespace support::crash {
+namespace crash_report {
 
 // current_stacktrace
 //
@@ -10,9 +11,4 @@ namespace support::crash {
 // oldest first), leaving out the `skip` innermost frames.
 Json current_stacktrace(int skip);
 
-// demangle
-//
-// The readable form of a C++ symbol or type name (unchanged when it has none).
-std::string demangle(const char* symbol);
-
-} // namespace support::crash
+} // namespace crash_report

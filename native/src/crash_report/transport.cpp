@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-namespace support::crash {
+namespace crash_report {
 namespace {
 
 size_t discard_body(char*, size_t size, size_t count, void*) {
@@ -99,4 +99,4 @@ void Transport::post(const std::string& envelope) {
     curl_easy_cleanup(curl);
 }
 
-} // namespace support::crash
+} // namespace crash_report

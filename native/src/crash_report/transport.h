@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace support::crash {
+namespace crash_report {
 
 // Transport
 //
@@ -54,4 +54,4 @@ class Transport {
     std::thread thread_;
 };
 
-} // namespace support::crash
+} // namespace crash_report

@@ -4,10 +4,10 @@
 
 namespace desktop {
 
-support::crash::Reporting* start_crash_reporting() {
+crash_report::Reporting* start_crash_reporting() {
     // Ended by the exit handlers, so the session ends and the queue drains.
-    static auto reporting = support::crash::start_reporting(
-        CROPLINK_CRASH_REPORT_DSN, crash_report_release(), support::crash::process_arguments());
+    static auto reporting = crash_report::start_reporting(
+        CROPLINK_CRASH_REPORT_DSN, crash_report_release(), crash_report::process_arguments());
     return reporting.get();
 }
 

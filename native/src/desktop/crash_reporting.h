@@ -11,6 +11,6 @@ namespace desktop {
 // a build without an address. In the dump-server copy of the executable it
 // serves dumps and ends the process instead of returning. Reporting lasts
 // until the process exits.
-support::crash::Reporting* start_crash_reporting();
+crash_report::Reporting* start_crash_reporting();
 
 } // namespace desktop

@@ -13,7 +13,7 @@ void fatal(std::string_view message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     // Reported with its text here; the abort that follows is then not reported again.
-    support::crash::capture_fatal_error(message);
+    crash_report::capture_fatal_error(message);
     std::abort();
 }
 

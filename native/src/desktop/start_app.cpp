@@ -78,7 +78,7 @@ std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandl
 } // namespace
 
 void start_app(std::vector<std::string> args) {
-    support::crash::Reporting* crash_reporting = start_crash_reporting();
+    crash_report::Reporting* crash_reporting = start_crash_reporting();
 
     std::optional<AppContext> context;
     run_on_context_thread([&context]() -> support::Result<void> {

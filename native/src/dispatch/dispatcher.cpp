@@ -26,7 +26,7 @@ bool Dispatcher::dispatch(Call call) {
                     // gets an answer instead of waiting forever.
                     respond(support::fail(
                         "command " + std::string(spec.name) + " failed: " +
-                        support::crash::describe_exception(std::current_exception()).value));
+                        crash_report::describe_exception(std::current_exception()).value));
                     throw;
                 }
             });

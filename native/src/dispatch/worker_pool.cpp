@@ -52,7 +52,7 @@ void WorkerPool::run() {
         try {
             task();
         } catch (...) {
-            support::crash::capture_exception(std::current_exception(), "task");
+            crash_report::capture_exception(std::current_exception(), "task");
         }
     }
 }

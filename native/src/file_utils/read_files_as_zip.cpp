@@ -2,6 +2,7 @@
 
 #include "app/report.h"
 #include "common/log/log.h"
+#include "common/text/utf8_path.h"
 #include "crash_report/capture.h"
 #include "support/files/path_text.h"
 #include "support/files/private_folders.h"
@@ -186,14 +187,14 @@ app::Json read_files_as_zip(const app::AppHandle& app, std::string_view path,
     auto folder = app.resolve(path, app::BaseDirectory::Document);
     if (!folder) {
         // The crash report and the log line word this one differently.
-        support::crash::capture_message(support::crash::MessageLevel::Error,
+        crash_report::capture_message(crash_report::MessageLevel::Error,
                                         "Error reading the files at the specified path: " +
                                             folder.error());
         support::log::error(target, "Error reading the files at the specified path " +
                                         std::string(path) + ": " + folder.error());
         return nullptr;
     }
-    fs::path source = *folder / fs::path(filename);
+    fs::path source = *folder / support::text::utf8_path(filename);
     std::error_code ec;
     if (auto status = fs::status(source, ec); ec || !fs::exists(status)) {
         app::report_missing(target, "DocPath to be read does not exist: ", source);

@@ -3,6 +3,7 @@
 #include "app/report.h"
 #include "common/log/log.h"
 #include "support/files/exchange.h"
+#include "support/files/name_key.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>
@@ -274,7 +275,9 @@ support::Result<void> swap_in(const fs::path& staging, const fs::path& target) {
 //
 // What each entry turns into below the staging folder; an entry without a
 // safe enclosed name has none. An entry whose path a later entry takes again
-// is still opened and checked, but its content goes nowhere.
+// is still opened and checked, but its content goes nowhere. Paths are
+// compared as the file system does: names that differ only in case are one
+// file on Windows.
 struct Planned {
     std::optional<fs::path> output;
     bool superseded = false;
@@ -286,7 +289,7 @@ std::vector<Planned> plan(const support::zip::Archive& archive, const fs::path& 
     for (std::size_t i = planned.size(); i-- > 0;) {
         if (auto relative = support::zip::enclosed_name(archive.entries()[i].name)) {
             planned[i].output = staging / *relative;
-            planned[i].superseded = !taken.insert(*relative).second;
+            planned[i].superseded = !taken.insert(support::files::name_key(*relative)).second;
         }
     }
     return planned;

@@ -1,12 +1,12 @@
 #include "savegame_structs/career_savegame.h"
 
-#include "savegame_structs/json_writer.h"
-#include "savegame_structs/record.h"
 #include "savegame_structs/xml_reader.h"
+#include "support/record/record.h"
+#include "support/record/to_json.h"
 
 namespace savegame_structs {
 
-template <> const RecordInfo& record_info<CareerSavegameSettings>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameSettings>) {
     static const RecordInfo info(
         "CareerSavegameSettings",
         {
@@ -69,7 +69,7 @@ template <> const RecordInfo& record_info<CareerSavegameSettings>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameMap>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameMap>) {
     static const RecordInfo info("CareerSavegameMap",
                                  {
                                      field<&CareerSavegameMap::foundHelpIcons>("foundHelpIcons"),
@@ -77,7 +77,7 @@ template <> const RecordInfo& record_info<CareerSavegameMap>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameIntroductionHelp>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameIntroductionHelp>) {
     static const RecordInfo info(
         "CareerSavegameIntroductionHelp",
         {
@@ -88,7 +88,7 @@ template <> const RecordInfo& record_info<CareerSavegameIntroductionHelp>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameStatistics>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameStatistics>) {
     static const RecordInfo info("CareerSavegameStatistics",
                                  {
                                      field<&CareerSavegameStatistics::money>("money"),
@@ -97,14 +97,14 @@ template <> const RecordInfo& record_info<CareerSavegameStatistics>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameId>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameId>) {
     static const RecordInfo info("CareerSavegameId", {
                                                          field<&CareerSavegameId::id>("id"),
                                                      });
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameMapsSplitShapeFileIds>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameMapsSplitShapeFileIds>) {
     static const RecordInfo info("CareerSavegameMapsSplitShapeFileIds",
                                  {
                                      field<&CareerSavegameMapsSplitShapeFileIds::count>("count"),
@@ -113,7 +113,7 @@ template <> const RecordInfo& record_info<CareerSavegameMapsSplitShapeFileIds>()
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameSlotSystem>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameSlotSystem>) {
     static const RecordInfo info("CareerSavegameSlotSystem",
                                  {
                                      field<&CareerSavegameSlotSystem::slotUsage>("slotUsage"),
@@ -121,7 +121,7 @@ template <> const RecordInfo& record_info<CareerSavegameSlotSystem>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegameMod>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegameMod>) {
     static const RecordInfo info("CareerSavegameMod",
                                  {
                                      field<&CareerSavegameMod::modName>("modName"),
@@ -133,7 +133,7 @@ template <> const RecordInfo& record_info<CareerSavegameMod>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<CareerSavegame>() {
+const RecordInfo& describe_record(std::type_identity<CareerSavegame>) {
     static const RecordInfo info(
         "CareerSavegame",
         {
@@ -155,7 +155,7 @@ support::Result<CareerSavegame> read_career_savegame(FileHandle file) {
 
 nlohmann::ordered_json career_savegame_to_json(CareerSavegame&& savegame) {
     CareerSavegame consumed = std::move(savegame);
-    return record_to_json(record_info<CareerSavegame>(), &consumed);
+    return support::record::to_json(consumed);
 }
 
 } // namespace savegame_structs

@@ -1,11 +1,11 @@
 #include "savegame_structs/farms.h"
 
-#include "savegame_structs/record.h"
 #include "savegame_structs/xml_reader.h"
+#include "support/record/record.h"
 
 namespace savegame_structs {
 
-template <> const RecordInfo& record_info<FarmsStats>() {
+const RecordInfo& describe_record(std::type_identity<FarmsStats>) {
     static const RecordInfo info("FarmsStats",
                                  {
                                      field<&FarmsStats::day>("day"),
@@ -46,14 +46,14 @@ template <> const RecordInfo& record_info<FarmsStats>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<FarmsFinances>() {
+const RecordInfo& describe_record(std::type_identity<FarmsFinances>) {
     static const RecordInfo info("FarmsFinances", {
                                                       field<&FarmsFinances::stats>("stats"),
                                                   });
     return info;
 }
 
-template <> const RecordInfo& record_info<FarmsStatistics>() {
+const RecordInfo& describe_record(std::type_identity<FarmsStatistics>) {
     static const RecordInfo info(
         "FarmsStatistics",
         {
@@ -105,7 +105,7 @@ template <> const RecordInfo& record_info<FarmsStatistics>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<FarmsPlayer>() {
+const RecordInfo& describe_record(std::type_identity<FarmsPlayer>) {
     static const RecordInfo info("FarmsPlayer",
                                  {
                                      field<&FarmsPlayer::uniqueUserId>("uniqueUserId"),
@@ -132,14 +132,14 @@ template <> const RecordInfo& record_info<FarmsPlayer>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<FarmsPlayers>() {
+const RecordInfo& describe_record(std::type_identity<FarmsPlayers>) {
     static const RecordInfo info("FarmsPlayers", {
                                                      field<&FarmsPlayers::player>("player"),
                                                  });
     return info;
 }
 
-template <> const RecordInfo& record_info<FarmsFarm>() {
+const RecordInfo& describe_record(std::type_identity<FarmsFarm>) {
     static const RecordInfo info("FarmsFarm", {
                                                   field<&FarmsFarm::farmId>("farmId"),
                                                   field<&FarmsFarm::name>("name"),
@@ -153,7 +153,7 @@ template <> const RecordInfo& record_info<FarmsFarm>() {
     return info;
 }
 
-template <> const RecordInfo& record_info<Farms>() {
+const RecordInfo& describe_record(std::type_identity<Farms>) {
     static const RecordInfo info("Farms", {
                                               field<&Farms::farm>("farm"),
                                           });

@@ -2,7 +2,7 @@
 
 #include "common/result/result.h"
 #include "savegame_structs/file_handle.h"
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <cstdint>
 #include <string>
@@ -163,7 +163,7 @@ struct Farms {
 };
 
 // The farms record is also a field of the career record.
-template <> const RecordInfo& record_info<Farms>();
+const support::record::RecordInfo& describe_record(std::type_identity<Farms>);
 
 // read_farms_xml
 //

@@ -69,6 +69,10 @@ template <typename T> support::Result<void> assign(void* slot, support::Result<T
 // has its own rules; an empty attribute goes through the value syntax.
 support::Result<void> store(const FieldInfo& field, void* slot, std::string_view text,
                             bool empty_element) {
+    if (field.type == FieldType::Map || field.type == FieldType::Value) {
+        // Kinds of JSON records; a savegame record has none of them.
+        return support::fail("field `" + std::string(field.name) + "` cannot be read from XML");
+    }
     if (field.type == FieldType::String) {
         *static_cast<std::string*>(slot) = std::string(text);
         return {};

@@ -2,13 +2,20 @@
 
 #include "common/result/result.h"
 #include "savegame_structs/file_handle.h"
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <utility>
 
 // The streaming savegame reader: expat events fill a record as they arrive,
 // guided by the record's description. No document tree is built.
 namespace savegame_structs {
+
+// The savegame records are described with the shared record description.
+using support::record::field;
+using support::record::FieldInfo;
+using support::record::FieldType;
+using support::record::record_info;
+using support::record::RecordInfo;
 
 // read_record
 //

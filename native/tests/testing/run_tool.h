@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 // ToolRun
 //
@@ -28,7 +30,11 @@ struct ToolRun {
 
 inline ToolRun run_tool(const std::string& command_line) {
     ToolRun run;
+#ifdef _WIN32
+    FILE* pipe = _popen(command_line.c_str(), "rb");
+#else
     FILE* pipe = popen(command_line.c_str(), "r");
+#endif
     if (pipe == nullptr) {
         return run;
     }
@@ -37,8 +43,12 @@ inline ToolRun run_tool(const std::string& command_line) {
     while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
         run.output.append(buf.data(), n);
     }
+#ifdef _WIN32
+    run.status = _pclose(pipe);
+#else
     int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     return run;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/known_folders.h"
+#include "testing/environment.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -11,7 +14,8 @@
 //
 // A fresh folder that stands in for the user's HOME for one test: HOME points
 // at it and the XDG variables are cleared, then everything is put back and the
-// folder removed.
+// folder removed. On Windows the known folders follow no variable, so
+// folders() names the three below it there.
 class TempHome {
   public:
     TempHome() {
@@ -24,7 +28,7 @@ class TempHome {
             saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
             unsetenv(name);
         }
-        setenv("HOME", path_.c_str(), 1);
+        setenv("HOME", path_.string().c_str(), 1);
     }
     ~TempHome() {
         for (auto& [name, value] : saved_) {
@@ -41,8 +45,21 @@ class TempHome {
     TempHome& operator=(const TempHome&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path documents() const { return path_ / "Documents"; }
-    std::filesystem::path config() const { return path_ / ".config"; }
+#ifdef _WIN32
+    platform::KnownFolders folders() const {
+        return {documents(), config(), path_ / ".local/share"};
+    }
+#else
+    platform::KnownFolders folders() const {
+        return platform::known_folders();
+    }
+#endif
+    std::filesystem::path documents() const {
+        return path_ / "Documents";
+    }
+    std::filesystem::path config() const {
+        return path_ / ".config";
+    }
     std::filesystem::path app_local_data() const {
         return path_ / ".local/share/de.croplink-25.app";
     }

@@ -33,13 +33,15 @@ async function waitForDriver(port, driverProcess) {
 }
 
 // `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE).
-export async function startApp({ env: extra = {} } = {}) {
+// `prepareHome(home)`: fills the fresh HOME (settings, savegames, mods) before the app starts.
+export async function startApp({ env: extra = {}, prepareHome = () => {} } = {}) {
   const binary = process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
   // The game's data folder, as on a machine where the game is installed.
   fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
   fs.writeFileSync(path.join(home, 'Documents', 'My Games', 'hello.txt'), 'hello from Documents');
   fs.writeFileSync(path.join(home, 'secret.txt'), 'outside the three trees');
+  prepareHome(home);
   const env = { ...process.env, ...extra, HOME: home };
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 

@@ -22,7 +22,7 @@ support::Result<std::string> envelope_arg(PluginCall& call) {
 
 } // namespace
 
-void add_sentry_plugin(PluginRegistry& registry, support::crash::Client* client) {
+void add_sentry_plugin(PluginRegistry& registry, crash_report::Client* client) {
     registry.add("plugin:sentry|envelope", [client](PluginCall call, PluginReply reply) {
         auto envelope = envelope_arg(call);
         if (!envelope) {

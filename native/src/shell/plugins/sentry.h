@@ -12,6 +12,6 @@ namespace shell {
 // one breadcrumb for the native client's later events. Nothing is injected
 // into the page. Without a client (a build without crash reporting) both
 // answer null and drop what they were given.
-void add_sentry_plugin(PluginRegistry& registry, support::crash::Client* client);
+void add_sentry_plugin(PluginRegistry& registry, crash_report::Client* client);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "support/zip/names.h"
 
 #include "common/text/utf8.h"
+#include "common/text/utf8_path.h"
 #include "support/zip/little_endian.h"
 #include "support/zip/zip.h"
 
@@ -97,8 +98,7 @@ std::optional<std::filesystem::path> enclosed_name(std::string_view name) {
     }
     std::filesystem::path path;
     for (auto part : parts) {
-        path /= std::filesystem::path(
-            std::u8string(reinterpret_cast<const char8_t*>(part.data()), part.size()));
+        path /= support::text::utf8_path(part);
     }
     return path;
 }

@@ -1,15 +1,11 @@
-#include "savegame_structs/json_writer.h"
-
-#include "common/values/values.h"
+#include "support/record/to_json.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-namespace savegame_structs {
+namespace support::record {
 namespace {
-
-using support::Json;
 
 Json field_to_json(const FieldInfo& field, const void* record) {
     if (field.type == FieldType::List) {
@@ -40,6 +36,16 @@ Json field_to_json(const FieldInfo& field, const void* record) {
         double number = *static_cast<const double*>(value);
         return std::isfinite(number) ? Json(number) : Json(nullptr);
     }
+    case FieldType::Map: {
+        Json object = Json::object();
+        for (const auto& [key, text] :
+             *static_cast<const std::unordered_map<std::string, std::string>*>(value)) {
+            object[key] = text;
+        }
+        return object;
+    }
+    case FieldType::Value:
+        return *static_cast<const Json*>(value);
     case FieldType::Record:
     case FieldType::List: // lists are written above
         break;
@@ -49,7 +55,7 @@ Json field_to_json(const FieldInfo& field, const void* record) {
 
 } // namespace
 
-nlohmann::ordered_json record_to_json(const RecordInfo& info, const void* record) {
+Json record_to_json(const RecordInfo& info, const void* record) {
     Json object = Json::object();
     for (const FieldInfo& field : info.fields) {
         object[std::string(field.name)] = field_to_json(field, record);
@@ -57,4 +63,4 @@ nlohmann::ordered_json record_to_json(const RecordInfo& info, const void* record
     return object;
 }
 
-} // namespace savegame_structs
+} // namespace support::record

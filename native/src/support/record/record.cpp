@@ -1,8 +1,8 @@
-#include "savegame_structs/record.h"
+#include "support/record/record.h"
 
 #include <cassert>
 
-namespace savegame_structs {
+namespace support::record {
 
 RecordInfo::RecordInfo(std::string_view name, std::initializer_list<FieldInfo> fields)
     : name(name), fields(fields) {
@@ -18,4 +18,4 @@ int RecordInfo::find(std::string_view name) const {
     return it == index_.end() ? -1 : it->second;
 }
 
-} // namespace savegame_structs
+} // namespace support::record

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/values/values.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -10,12 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
-// The one description of a savegame record that drives both the XML reader and
-// the JSON writer: a record names itself and lists its fields in declared
-// order, each with its name, its type and whether it is optional.
-namespace savegame_structs {
+// The one description of a record that drives its readers (XML for savegames,
+// strict JSON for the settings and the mod cache) and the JSON writer: a
+// record names itself and lists its fields in declared order, each with its
+// name, its type and whether it is optional.
+namespace support::record {
 
-enum class FieldType { String, Bool, U8, U32, Double, Record, List };
+// Map is a text-to-text map; Value holds any JSON value, null included.
+enum class FieldType { String, Bool, U8, U32, Double, Record, List, Map, Value };
 
 struct RecordInfo;
 
@@ -58,10 +62,14 @@ struct RecordInfo {
     std::unordered_map<std::string_view, int> index_;
 };
 
-// record_info<R>
+// describe_record
 //
-// The description of record R; each record module defines it for its records.
-template <typename R> const RecordInfo& record_info();
+// Each record module describes its record R by defining, in R's namespace,
+//     const RecordInfo& describe_record(std::type_identity<R>);
+// (found by argument-dependent lookup). record_info<R>() gives it.
+template <typename R> const RecordInfo& record_info() {
+    return describe_record(std::type_identity<R>{});
+}
 
 namespace detail {
 
@@ -77,7 +85,11 @@ template <typename O, typename V> struct member_traits<V O::*> {
 };
 
 template <typename V> constexpr FieldType scalar_type() {
-    if constexpr (std::is_same_v<V, std::string>) {
+    if constexpr (std::is_same_v<V, Json>) {
+        return FieldType::Value;
+    } else if constexpr (std::is_same_v<V, std::unordered_map<std::string, std::string>>) {
+        return FieldType::Map;
+    } else if constexpr (std::is_same_v<V, std::string>) {
         return FieldType::String;
     } else if constexpr (std::is_same_v<V, bool>) {
         return FieldType::Bool;
@@ -98,7 +110,8 @@ template <typename V> constexpr FieldType scalar_type() {
 //
 // Describes one member of a record; its type word follows from the member's
 // C++ type: std::string, bool, std::uint8_t, std::uint32_t, double, a record,
-// std::vector of a record (a list), or std::optional of any of these.
+// std::vector of a record (a list), std::unordered_map of text to text (a
+// map), Json (any value), or std::optional of any of these.
 template <auto Member> FieldInfo field(std::string_view name) {
     using Traits = detail::member_traits<decltype(Member)>;
     using Owner = typename Traits::owner;
@@ -164,4 +177,4 @@ template <auto Member> FieldInfo field(std::string_view name) {
     return info;
 }
 
-} // namespace savegame_structs
+} // namespace support::record

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/values/values.h"
+#include "support/record/record.h"
+
+namespace support::record {
+
+// record_to_json
+//
+// A record as an ordered JSON object, one member per field in declared order:
+// strings, booleans and integers as such, a double as a number when finite and
+// null otherwise, none as null, a list as an array of objects, a map as an
+// object (its member order not fixed), a JSON value as it is.
+Json record_to_json(const RecordInfo& info, const void* record);
+
+// to_json
+//
+// record_to_json for a record type with a description.
+template <typename R> Json to_json(const R& record) {
+    return record_to_json(record_info<R>(), &record);
+}
+
+} // namespace support::record

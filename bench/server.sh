@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Upload and download throughput of the sync server against nginx on the same
-# 1 GiB archive over loopback, and the server's peak memory while it streams a
-# 2 GiB archive both ways. Prints ratios; never fails on a number.
+# 1 GiB archive over loopback, the server's peak memory while it streams a
+# 2 GiB archive both ways, and the time of a wrong invite code for a missing
+# team against an existing one. Prints ratios; never fails on a number.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 server_bin=build/bin/croplink-sync-server
@@ -50,7 +51,8 @@ CONF
 nginx -p "$work" -c "$work/nginx.conf" -g 'daemon off;' 2>"$work/nginx-logs/start.log" &
 nginx_pid=$!
 
-"$server_bin" --listen 127.0.0.1:0 --data "$work/server-data" >"$work/server.log" 2>&1 &
+"$server_bin" --listen 127.0.0.1:0 --data "$work/server-data" --trusted-proxy 127.0.0.1 \
+  >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do
   grep -q 'Listening on' "$work/server.log" 2>/dev/null && break
@@ -110,3 +112,23 @@ stored=$(curl -s "${team[@]}" "$server/_mods/FS25_Big.zip" | cmp - "$work/archiv
 end_kib=$(peak_kib)
 echo "2 GiB archive up and down: bytes $stored; server peak resident memory $((end_kib / 1024)) MiB" \
   "(after start $((start_kib / 1024)) MiB; ratio of peak to body $(awk -v p="$end_kib" 'BEGIN{printf "%.3f", p / 2097152}'))"
+
+# Wrong codes: ten tries at the existing team and ten at missing ones, each
+# from an address of its own (named through the trusted-proxy header), so the
+# throttle lets every one be checked. Equal times tell a guesser nothing.
+wrong_code_ms() {
+  local total=0
+  for i in $(seq 10); do
+    local name=$1
+    [ "$name" = Missing ] && name="Missing$i"
+    local t
+    t=$(curl -s -o /dev/null -w '%{time_total}' -H "teamId: $name" -H "inviteCode: wrong$i" \
+      -H "X-Real-IP: 192.0.2.$i" "$server/")
+    total=$(awk -v a="$total" -v b="$t" 'BEGIN{print a + b}')
+  done
+  awk -v t="$total" 'BEGIN{print t * 100}'
+}
+missing_ms=$(wrong_code_ms Missing)
+existing_ms=$(wrong_code_ms Bench)
+awk -v m="$missing_ms" -v e="$existing_ms" 'BEGIN {
+  printf "wrong invite code: missing team %.1f ms, existing team %.1f ms, ratio %.2f\n", m, e, m / e }'

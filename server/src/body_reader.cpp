@@ -36,8 +36,8 @@ support::Result<std::string> read_small_body(const httplib::ContentReader& read,
 }
 
 support::Result<std::map<std::string, std::string>>
-read_form_fields(const std::string& content_type, const httplib::ContentReader& read, size_t limit,
-                 BodyFailure& failure) {
+read_form_fields(const std::string& content_type, const httplib::ContentReader& read,
+                 size_t field_limit, size_t body_limit, BodyFailure& failure) {
     failure = {400, kIncomplete};
     auto boundary = multipart_boundary(content_type);
     if (!boundary) {
@@ -56,10 +56,18 @@ read_form_fields(const std::string& content_type, const httplib::ContentReader& 
             return true;
         },
         [&](const char* data, size_t size) {
-            return append_within(*current, data, size, limit, failure);
+            return append_within(*current, data, size, field_limit, failure);
         });
-    if (!read([&](const char* data, size_t size) { return body.feed(data, size); }) ||
-        !body.complete()) {
+    size_t body_size = 0;
+    auto counted = [&](const char* data, size_t size) {
+        body_size += size;
+        if (body_size > body_limit) {
+            failure = {413, kTooLarge};
+            return false;
+        }
+        return body.feed(data, size);
+    };
+    if (!read(counted) || !body.complete()) {
         return fail(failure.reason);
     }
     return fields;

@@ -25,9 +25,10 @@ support::Result<std::string> read_small_body(const httplib::ContentReader& read,
 // read_form_fields
 //
 // The text fields of a multipart body of `content_type` by name (the first of
-// each name), each at most `limit` bytes.
+// each name), each at most `field_limit` bytes, the whole body at most
+// `body_limit`; more fails with 413.
 support::Result<std::map<std::string, std::string>>
-read_form_fields(const std::string& content_type, const httplib::ContentReader& read, size_t limit,
-                 BodyFailure& failure);
+read_form_fields(const std::string& content_type, const httplib::ContentReader& read,
+                 size_t field_limit, size_t body_limit, BodyFailure& failure);
 
 } // namespace sync_server

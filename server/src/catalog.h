@@ -27,6 +27,15 @@ struct StoredObject {
     std::string info;
 };
 
+// PutOutcome
+//
+// What `put_object` did: stored the object, replacing the blob named in
+// `replaced_blob` if any, or refused it because the team's quota would be passed.
+struct PutOutcome {
+    bool over_quota = false;
+    std::optional<std::string> replaced_blob;
+};
+
 // Catalog
 //
 // The index of teams, archives and playing status. The server ships a SQLite
@@ -49,10 +58,18 @@ class Catalog {
 
     // put_object
     //
-    // Records `object` under its key, replacing any earlier one in one step;
-    // answers the blob of the object it replaced.
-    virtual support::Result<std::optional<std::string>>
-    put_object(const std::string& team, ObjectKind kind, const StoredObject& object) = 0;
+    // Records `object` under its key, replacing any earlier one in one step,
+    // unless the team's objects would then hold more than `quota` bytes.
+    virtual support::Result<PutOutcome> put_object(const std::string& team, ObjectKind kind,
+                                                   const StoredObject& object,
+                                                   std::uint64_t quota) = 0;
+
+    // stored_bytes
+    //
+    // The size of all the team's objects of both kinds, leaving out the one
+    // under `key` of `kind`, which an upload there would replace.
+    virtual support::Result<std::uint64_t> stored_bytes(const std::string& team, ObjectKind kind,
+                                                        const std::string& key) = 0;
 
     // find_object
     //

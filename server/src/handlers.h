@@ -13,7 +13,8 @@ namespace sync_server {
 // authorize
 //
 // The caller's team when the `teamId` and `inviteCode` headers name a team
-// and its code; otherwise answers 401 and gives nothing.
+// and its code; otherwise answers 401 (429 while the caller is held back
+// after wrong codes) and gives nothing.
 std::optional<std::string> authorize(Context& ctx, const httplib::Request& req,
                                      httplib::Response& res);
 
@@ -22,8 +23,8 @@ std::optional<std::string> authorize(Context& ctx, const httplib::Request& req,
 // POST /: creates or joins a team from the multipart fields `teamId`,
 // `inviteCode` and `isCreate`. `content_type` is the request's own, which
 // routing set aside (see routes.h).
-void handle_team_form(Context& ctx, const std::string& content_type, httplib::Response& res,
-                      const httplib::ContentReader& read);
+void handle_team_form(Context& ctx, const std::string& content_type, const httplib::Request& req,
+                      httplib::Response& res, const httplib::ContentReader& read);
 
 // upload_object
 //

@@ -12,12 +12,20 @@ constexpr size_t kMemLimit = 8u << 20;
 
 constexpr char kAlphabet[] = "abcdefghjkmnpqrstuvwxyz23456789";
 
+// Made at start from a random code, with the same cost as every stored hash.
+std::string stand_in_hash;
+
 } // namespace
 
 support::Result<void> init_invite_codes() {
     if (sodium_init() < 0) {
         return support::fail("libsodium could not be initialised");
     }
+    auto hash = hash_invite_code(generate_invite_code());
+    if (!hash) {
+        return support::fail(hash.error());
+    }
+    stand_in_hash = *hash;
     return {};
 }
 
@@ -40,6 +48,11 @@ support::Result<std::string> hash_invite_code(const std::string& code) {
 
 bool invite_code_matches(const std::string& code, const std::string& stored_hash) {
     return crypto_pwhash_str_verify(stored_hash.c_str(), code.data(), code.size()) == 0;
+}
+
+bool team_code_matches(const std::string& code, const std::optional<std::string>& stored_hash) {
+    bool matches = invite_code_matches(code, stored_hash.value_or(stand_in_hash));
+    return matches && stored_hash.has_value();
 }
 
 } // namespace sync_server

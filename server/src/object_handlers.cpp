@@ -1,6 +1,7 @@
 // Savegame and mod archives: streaming uploads into blobs, the two lists, downloads.
 #include "clock.h"
 #include "handlers.h"
+#include "json_input.h"
 #include "multipart_stream.h"
 #include "replies.h"
 
@@ -11,9 +12,11 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr size_t kInfoLimit = 1 << 20;
-// Room for the multipart boundaries and part headers around the archive.
-constexpr std::uint64_t kEnvelope = kInfoLimit + (64 << 10);
+// Every form part but the archive together: the info is a small record.
+constexpr size_t kFieldsLimit = 256 << 10;
+// Room for the multipart boundaries and part headers around the archive and
+// the fields; the whole body is counted against the archive's limit plus this.
+constexpr std::uint64_t kEnvelope = kFieldsLimit + (64 << 10);
 constexpr size_t kReadChunk = 1 << 20;
 
 std::string iso_utc(std::int64_t ms) {
@@ -31,18 +34,11 @@ const char* info_field(ObjectKind kind) {
     return kind == ObjectKind::Savegame ? "savegameInfo" : "modInfo";
 }
 
-// The uploaded info as stored; a text that is no JSON object counts as missing.
-std::optional<std::string> normalized_info(const std::string& text) {
-    auto parsed = ordered_json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
+// The info as listed. A stored text the server would no longer take (written
+// before the depth limit) is listed as null rather than written back.
 ordered_json parsed_info(const std::string& text) {
-    auto parsed = ordered_json::parse(text, nullptr, false);
-    return parsed.is_discarded() ? ordered_json() : parsed;
+    auto parsed = parse_json_input(text);
+    return parsed ? std::move(*parsed) : ordered_json();
 }
 
 // Upload
@@ -52,12 +48,17 @@ struct Upload {
     enum class Part { None, File, Info, Other };
 
     std::unique_ptr<BlobWriter> writer;
+    // The archive may be no larger than `limit`, the kind's own, and than
+    // `room`, what the team's quota has left.
     std::uint64_t limit = 0;
+    std::uint64_t room = 0;
     const char* info_name = "";
     Part part = Part::None;
     bool has_file = false;
     bool has_info = false;
     std::uint64_t size = 0;
+    std::uint64_t body_size = 0;
+    size_t fields_size = 0;
     std::string info;
     int status = 400;
     std::string reason = "incomplete_upload";
@@ -66,6 +67,26 @@ struct Upload {
         status = new_status;
         reason = std::move(new_reason);
         return false;
+    }
+
+    // Refuses an archive of `archive_size` bytes that cannot fit.
+    bool fits(std::uint64_t archive_size) {
+        if (archive_size > limit) {
+            return refuse(413, "too_large");
+        }
+        if (archive_size > room) {
+            return refuse(413, "quota_exceeded");
+        }
+        return true;
+    }
+
+    // Refuses a body of `bytes` too large for any archive that fits.
+    bool body_fits(std::uint64_t bytes) { return bytes <= kEnvelope || fits(bytes - kEnvelope); }
+
+    // Counts raw body bytes, so part headers and any number of parts count too.
+    bool receive(std::uint64_t length) {
+        body_size += length;
+        return body_fits(body_size);
     }
 
     bool begin_part(const std::string& name) {
@@ -85,25 +106,24 @@ struct Upload {
     }
 
     bool take(const char* data, size_t length) {
-        switch (part) {
-        case Part::File:
+        if (part == Part::File) {
             size += length;
-            if (size > limit) {
-                return refuse(413, "too_large");
+            if (!fits(size)) {
+                return false;
             }
             if (auto written = writer->write(data, length); !written) {
                 return refuse(500, "server_error");
             }
             return true;
-        case Part::Info:
-            if (info.size() + length > kInfoLimit) {
-                return refuse(413, "too_large");
-            }
-            info.append(data, length);
-            return true;
-        default:
-            return true;
         }
+        fields_size += length;
+        if (fields_size > kFieldsLimit) {
+            return refuse(413, "too_large");
+        }
+        if (part == Part::Info) {
+            info.append(data, length);
+        }
+        return true;
     }
 };
 
@@ -123,13 +143,19 @@ void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const
         refuse_body(res, 400, "expected_multipart_form_data");
         return;
     }
+    auto stored = ctx.catalog.stored_bytes(team, kind, key);
+    if (!stored) {
+        send_server_error(res, stored.error());
+        return;
+    }
     Upload upload;
     upload.limit =
         kind == ObjectKind::Savegame ? ctx.limits.max_savegame_size : ctx.limits.max_mod_size;
+    upload.room = ctx.limits.team_quota - std::min(*stored, ctx.limits.team_quota);
     upload.info_name = info_field(kind);
     if (req.has_header("Content-Length") &&
-        req.get_header_value<std::uint64_t>("Content-Length") > upload.limit + kEnvelope) {
-        refuse_body(res, 413, "too_large");
+        !upload.body_fits(req.get_header_value<std::uint64_t>("Content-Length"))) {
+        refuse_body(res, upload.status, upload.reason);
         return;
     }
     auto writer = ctx.blobs.begin();
@@ -141,7 +167,9 @@ void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const
     MultipartStream body(
         *boundary, [&](const std::string& name) { return upload.begin_part(name); },
         [&](const char* data, size_t length) { return upload.take(data, length); });
-    bool read_all = read([&](const char* data, size_t length) { return body.feed(data, length); });
+    bool read_all = read([&](const char* data, size_t length) {
+        return upload.receive(length) && body.feed(data, length);
+    });
     if (!read_all || !body.complete()) {
         refuse_body(res, upload.status, upload.reason);
         return;
@@ -150,9 +178,10 @@ void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const
         send_error(res, 400, "missing_file");
         return;
     }
-    auto info = normalized_info(upload.info);
-    if (!info) {
-        send_error(res, 400, std::string("invalid_") + upload.info_name);
+    auto info = parse_json_input(upload.info);
+    if (!info || !info->is_object()) {
+        bool deep = !info && info.error() == JsonRefusal::TooDeep;
+        send_error(res, 400, deep ? "json_too_deep" : std::string("invalid_") + upload.info_name);
         return;
     }
     auto blob = upload.writer->commit();
@@ -160,15 +189,20 @@ void upload_object(Context& ctx, const std::string& team, ObjectKind kind, const
         send_server_error(res, blob.error());
         return;
     }
-    StoredObject object{key, *blob, upload.size, now_ms(), *info};
-    auto replaced = ctx.catalog.put_object(team, kind, object);
-    if (!replaced) {
+    StoredObject object{key, *blob, upload.size, now_ms(),
+                        info->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+    auto put = ctx.catalog.put_object(team, kind, object, ctx.limits.team_quota);
+    if (!put || put->over_quota) {
         ctx.blobs.remove(*blob);
-        send_server_error(res, replaced.error());
+        if (put) {
+            send_error(res, 413, "quota_exceeded");
+        } else {
+            send_server_error(res, put.error());
+        }
         return;
     }
-    if (*replaced) {
-        ctx.blobs.remove(**replaced);
+    if (put->replaced_blob) {
+        ctx.blobs.remove(*put->replaced_blob);
     }
     send_success(res, kind == ObjectKind::Savegame ? ordered_json{{"path", key}}
                                                    : ordered_json::object());

@@ -12,13 +12,33 @@ using support::Result;
 // The app's embedded pages are served from this origin.
 constexpr const char* kAppOrigin = "croplink://localhost";
 
-Result<std::uint64_t> parse_size(const std::string& text, const std::string& flag) {
+Result<std::uint64_t> parse_count(const std::string& text, const std::string& flag) {
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value == 0) {
-        return fail(flag + " needs a positive number of bytes, got \"" + text + "\"");
+        return fail(flag + " needs a positive number, got \"" + text + "\"");
     }
     return value;
+}
+
+// The flags that take a positive number, and where each goes.
+std::uint64_t* count_of(const std::string& flag, Options& options) {
+    const std::pair<const char*, std::uint64_t Options::*> flags[] = {
+        {"--max-savegame-size", &Options::max_savegame_size},
+        {"--max-mod-size", &Options::max_mod_size},
+        {"--max-team-storage", &Options::max_team_storage},
+        {"--team-creations-per-hour", &Options::team_creations_per_hour},
+        {"--code-failures-per-address", &Options::code_failures_per_address},
+        {"--max-connections", &Options::max_connections},
+        {"--max-connections-per-address", &Options::max_connections_per_address},
+        {"--header-timeout", &Options::header_timeout_seconds},
+    };
+    for (const auto& [name, member] : flags) {
+        if (flag == name) {
+            return &(options.*member);
+        }
+    }
+    return nullptr;
 }
 
 // "HOST:PORT" or "[V6]:PORT"; port 0 picks a free one.
@@ -49,6 +69,10 @@ std::string usage() {
     return "usage: croplink-sync-server --data DIR [--listen HOST:PORT] [--cert FILE --key FILE]\n"
            "                            [--insecure] [--allow-origin ORIGIN]...\n"
            "                            [--max-savegame-size BYTES] [--max-mod-size BYTES]\n"
+           "                            [--max-team-storage BYTES] [--team-creations-per-hour N]\n"
+           "                            [--code-failures-per-address N]\n"
+           "                            [--trusted-proxy ADDRESS]... [--max-connections N]\n"
+           "                            [--max-connections-per-address N] [--header-timeout S]\n"
            "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8787; port 0 picks "
            "one)\n"
            "  --data DIR           folder for the index and the archives (created when missing)\n"
@@ -58,7 +82,19 @@ std::string usage() {
            std::string(kAppOrigin) +
            ")\n"
            "  --max-savegame-size  largest savegame archive accepted (default 1 GiB)\n"
-           "  --max-mod-size       largest mod archive accepted (default 8 GiB)\n";
+           "  --max-mod-size       largest mod archive accepted (default 8 GiB)\n"
+           "  --max-team-storage   most bytes of archives a team may keep (default 32 GiB)\n"
+           "  --team-creations-per-hour  teams one client address may create an hour "
+           "(default 10)\n"
+           "  --code-failures-per-address  wrong invite codes from one address before each "
+           "further one doubles its wait (default 5)\n"
+           "  --trusted-proxy ADDRESS    a proxy in front (nginx) whose X-Real-IP header names "
+           "the client\n"
+           "  --max-connections    connections served at once (default 256)\n"
+           "  --max-connections-per-address  of those from one address, other than a trusted "
+           "proxy (default 16)\n"
+           "  --header-timeout SECONDS  time a request's headers may take to arrive "
+           "(default 10)\n";
 }
 
 bool is_loopback_host(const std::string& host) {
@@ -98,12 +134,14 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
             options.key = value;
         } else if (flag == "--allow-origin") {
             options.allowed_origins.push_back(value);
-        } else if (flag == "--max-savegame-size" || flag == "--max-mod-size") {
-            auto size = parse_size(value, flag);
-            if (!size) {
-                return fail(size.error());
+        } else if (flag == "--trusted-proxy") {
+            options.trusted_proxies.push_back(value);
+        } else if (auto* count = count_of(flag, options)) {
+            auto parsed = parse_count(value, flag);
+            if (!parsed) {
+                return fail(parsed.error());
             }
-            (flag == "--max-mod-size" ? options.max_mod_size : options.max_savegame_size) = *size;
+            *count = *parsed;
         } else {
             return fail("unknown argument \"" + flag + "\"");
         }
@@ -117,6 +155,13 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
     if (options.cert.empty() && !options.insecure && !is_loopback_host(options.host)) {
         return fail("refusing plain HTTP on " + options.host +
                     ": give --cert and --key, or --insecure");
+    }
+    for (const auto& proxy : options.trusted_proxies) {
+        in6_addr any{};
+        if (inet_pton(AF_INET, proxy.c_str(), &any) != 1 &&
+            inet_pton(AF_INET6, proxy.c_str(), &any) != 1) {
+            return fail("--trusted-proxy needs an IP address, got \"" + proxy + "\"");
+        }
     }
     if (options.allowed_origins.empty()) {
         options.allowed_origins.push_back(kAppOrigin);

@@ -22,6 +22,13 @@ struct Options {
     std::vector<std::string> allowed_origins;
     std::uint64_t max_savegame_size = 1ull << 30;
     std::uint64_t max_mod_size = 8ull << 30;
+    std::uint64_t max_team_storage = 32ull << 30;
+    std::uint64_t team_creations_per_hour = 10;
+    std::uint64_t code_failures_per_address = 5;
+    std::vector<std::string> trusted_proxies;
+    std::uint64_t max_connections = 256;
+    std::uint64_t max_connections_per_address = 16;
+    std::uint64_t header_timeout_seconds = 10;
 };
 
 // usage
@@ -32,10 +39,10 @@ std::string usage();
 // parse_options
 //
 // Reads `--listen HOST:PORT`, `--data DIR`, `--cert FILE`, `--key FILE`,
-// `--insecure`, `--allow-origin ORIGIN` (repeatable), `--max-savegame-size N`
-// and `--max-mod-size N`. Fails with a readable text on an unknown or
-// incomplete argument, and when the server would listen beyond loopback
-// without TLS and without `--insecure`.
+// `--insecure`, `--allow-origin ORIGIN` and `--trusted-proxy ADDRESS` (both
+// repeatable), and the limits (see `usage`), each a positive number. Fails with a readable text on
+// an unknown or incomplete argument, and when the server would listen beyond loopback without TLS
+// and without `--insecure`.
 support::Result<Options> parse_options(const std::vector<std::string>& args);
 
 // is_loopback_host

@@ -2,6 +2,7 @@
 #include "body_reader.h"
 #include "clock.h"
 #include "handlers.h"
+#include "json_input.h"
 #include "replies.h"
 
 namespace sync_server {
@@ -30,10 +31,15 @@ void set_player_status(Context& ctx, const std::string& team, httplib::Response&
         send_error(res, failure.status, failure.reason);
         return;
     }
-    auto status = nlohmann::json::parse(*body, nullptr, false);
-    if (status.is_discarded() || !status.is_object() || !status.contains("playing") ||
-        !status["playing"].is_boolean() || !status.contains("name") ||
-        !status["name"].is_string() || status["name"].get_ref<const std::string&>().empty() ||
+    auto parsed = parse_json_input(*body);
+    if (!parsed && parsed.error() == JsonRefusal::TooDeep) {
+        send_error(res, 400, "json_too_deep");
+        return;
+    }
+    nlohmann::ordered_json status = parsed ? std::move(*parsed) : nlohmann::ordered_json();
+    if (!status.is_object() || !status.contains("playing") || !status["playing"].is_boolean() ||
+        !status.contains("name") || !status["name"].is_string() ||
+        status["name"].get_ref<const std::string&>().empty() ||
         status["name"].get_ref<const std::string&>().size() > kNameLimit) {
         send_error(res, 400, "invalid_player_status");
         return;

@@ -78,7 +78,7 @@ void route_post(Context& ctx, const httplib::Request& req, httplib::Response& re
         return;
     }
     if (segments->empty()) {
-        handle_team_form(ctx, req.get_header_value(kBodyContentType), res, read);
+        handle_team_form(ctx, req.get_header_value(kBodyContentType), req, res, read);
         return;
     }
     if (segments->size() != 1 || (*segments)[0] != kPlayerStatus) {

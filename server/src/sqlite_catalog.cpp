@@ -161,19 +161,43 @@ Result<std::optional<std::string>> SqliteCatalog::code_hash(const std::string& t
     }
 }
 
-Result<std::optional<std::string>>
-SqliteCatalog::put_object(const std::string& team, ObjectKind kind, const StoredObject& object) {
+Result<std::uint64_t> SqliteCatalog::stored_bytes_locked(const std::string& team, ObjectKind kind,
+                                                         const std::string& key) {
+    Statement sum(db_, "SELECT COALESCE(SUM(size), 0) FROM objects "
+                       "WHERE team = ? AND NOT (kind = ? AND key = ?)");
+    sum.bind(1, team).bind(2, kind_code(kind)).bind(3, key);
+    if (sum.step() != SQLITE_ROW) {
+        return db_error(db_, "sum object sizes");
+    }
+    return static_cast<std::uint64_t>(sum.integer(0));
+}
+
+Result<std::uint64_t> SqliteCatalog::stored_bytes(const std::string& team, ObjectKind kind,
+                                                  const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return stored_bytes_locked(team, kind, key);
+}
+
+Result<PutOutcome> SqliteCatalog::put_object(const std::string& team, ObjectKind kind,
+                                             const StoredObject& object, std::uint64_t quota) {
     std::lock_guard lock(mutex_);
     if (auto begun = exec(db_, "BEGIN IMMEDIATE"); !begun) {
         return fail(begun.error());
     }
-    auto result = [&]() -> Result<std::optional<std::string>> {
+    auto result = [&]() -> Result<PutOutcome> {
+        auto others = stored_bytes_locked(team, kind, object.key);
+        if (!others) {
+            return fail(others.error());
+        }
+        if (*others > quota || object.size > quota - *others) {
+            return PutOutcome{true, std::nullopt};
+        }
         Statement select(db_, "SELECT blob FROM objects WHERE team = ? AND kind = ? AND key = ?");
         select.bind(1, team).bind(2, kind_code(kind)).bind(3, object.key);
-        std::optional<std::string> replaced;
+        PutOutcome outcome;
         int found = select.step();
         if (found == SQLITE_ROW) {
-            replaced = select.text(0);
+            outcome.replaced_blob = select.text(0);
         } else if (found != SQLITE_DONE) {
             return db_error(db_, "find object");
         }
@@ -189,9 +213,9 @@ SqliteCatalog::put_object(const std::string& team, ObjectKind kind, const Stored
         if (auto done = run(db_, insert, "store object"); !done) {
             return fail(done.error());
         }
-        return replaced;
+        return outcome;
     }();
-    if (!result) {
+    if (!result || result->over_quota) {
         (void)exec(db_, "ROLLBACK");
         return result;
     }

@@ -26,8 +26,11 @@ class SqliteCatalog : public Catalog {
     support::Result<bool> create_team(const std::string& team,
                                       const std::string& code_hash) override;
     support::Result<std::optional<std::string>> code_hash(const std::string& team) override;
-    support::Result<std::optional<std::string>> put_object(const std::string& team, ObjectKind kind,
-                                                           const StoredObject& object) override;
+    support::Result<PutOutcome> put_object(const std::string& team, ObjectKind kind,
+                                           const StoredObject& object,
+                                           std::uint64_t quota) override;
+    support::Result<std::uint64_t> stored_bytes(const std::string& team, ObjectKind kind,
+                                                const std::string& key) override;
     support::Result<std::optional<StoredObject>>
     find_object(const std::string& team, ObjectKind kind, const std::string& key) override;
     support::Result<std::vector<StoredObject>> list_objects(const std::string& team,
@@ -39,6 +42,9 @@ class SqliteCatalog : public Catalog {
                                                       std::int64_t ttl_ms) override;
 
   private:
+    support::Result<std::uint64_t> stored_bytes_locked(const std::string& team, ObjectKind kind,
+                                                       const std::string& key);
+
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
 
     sqlite3* db_;

@@ -2,6 +2,7 @@
 
 #include "common/log/log.h"
 #include "folder_blob_store.h"
+#include "guarded_server.h"
 #include "invite_code.h"
 #include "routes.h"
 #include "sqlite_catalog.h"
@@ -14,6 +15,11 @@ namespace sync_server {
 namespace {
 
 constexpr const char* kTarget = "croplink_sync_server";
+// No read or write may wait longer on a client.
+constexpr int kIdleSeconds = 5;
+// 16 KiB/s: a body slower than this on average, after the header timeout's
+// grace, is cut off.
+constexpr std::uint64_t kMinBodyRate = 16 << 10;
 
 int fatal(const std::string& text) {
     support::log::error(kTarget, text);
@@ -70,18 +76,25 @@ int run_server(const Options& options) {
         return fatal(swept.error());
     }
 
-    std::unique_ptr<httplib::Server> server;
-    if (options.cert.empty()) {
-        server = std::make_unique<httplib::Server>();
-    } else {
-        server = std::make_unique<httplib::SSLServer>(options.cert.c_str(), options.key.c_str());
+    ClientAddresses clients(options.trusted_proxies);
+    ConnectionLimits limits{options.max_connections, options.max_connections_per_address,
+                            ConnectionTimeouts{std::chrono::seconds(options.header_timeout_seconds),
+                                               std::chrono::seconds(kIdleSeconds), kMinBodyRate}};
+    auto created = GuardedServer::create(limits, clients, options.cert, options.key);
+    if (!created) {
+        return fatal(created.error());
     }
-    if (!server->is_valid()) {
-        return fatal("cannot load the certificate " + options.cert.string() + " and key " +
-                     options.key.string());
-    }
-    Context ctx{**catalog, **blobs, Limits{options.max_savegame_size, options.max_mod_size},
-                Cors(options.allowed_origins)};
+    auto& server = *created;
+    CodeChecks codes(
+        static_cast<int>(std::min<std::uint64_t>(options.code_failures_per_address, 1 << 20)));
+    WindowLimit team_creations(options.team_creations_per_hour, std::chrono::hours(1));
+    Context ctx{**catalog,
+                **blobs,
+                Limits{options.max_savegame_size, options.max_mod_size, options.max_team_storage},
+                Cors(options.allowed_origins),
+                clients,
+                codes,
+                team_creations};
     install_routes(*server, ctx);
     // Headers of the largest archive plus its multipart envelope; each handler
     // checks its own kind's limit.

@@ -6,11 +6,33 @@
 #include "replies.h"
 #include "request_path.h"
 
+#include <algorithm>
+
 namespace sync_server {
 namespace {
 
 constexpr size_t kFieldLimit = 4096;
+// The whole form: three short fields and their envelope.
+constexpr size_t kFormLimit = 16 << 10;
 constexpr size_t kMinLength = 3;
+
+// The join form shows a reason it has no text for as it stands, so these
+// are written for the user.
+constexpr const char* kNonAsciiName =
+    "Team names may use only ASCII characters: letters A to Z without accents, digits, "
+    "blanks and punctuation";
+constexpr const char* kTooManyTeams =
+    "Too many teams were created from this address; try again in an hour";
+
+std::string held_back_text(std::chrono::seconds wait) {
+    return "Too many wrong invitation codes; try again in " + std::to_string(wait.count()) +
+           " seconds";
+}
+
+void send_held_back(httplib::Response& res, std::chrono::seconds wait, const std::string& reason) {
+    res.set_header("Retry-After", std::to_string(wait.count()));
+    send_error(res, 429, reason);
+}
 
 size_t utf8_length(const std::string& text) {
     size_t count = 0;
@@ -20,13 +42,22 @@ size_t utf8_length(const std::string& text) {
     return count;
 }
 
-void create_team(Context& ctx, const std::string& team, std::string code, httplib::Response& res) {
+void create_team(Context& ctx, const std::string& team, std::string code, const std::string& client,
+                 httplib::Response& res) {
     if (utf8_length(team) < kMinLength || (!code.empty() && utf8_length(code) < kMinLength)) {
         send_error(res, 400, "teamId_or_inviteCode_too_short");
         return;
     }
     if (!is_valid_team_name(team)) {
-        send_error(res, 409, "teamid_not_available");
+        bool non_ascii =
+            std::any_of(team.begin(), team.end(), [](unsigned char c) { return c >= 0x80; });
+        // Other names it refuses, such as with a slash, keep the reason clients know.
+        send_error(res, non_ascii ? 400 : 409, non_ascii ? kNonAsciiName : "teamid_not_available");
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!ctx.team_creations.allows(client, now)) {
+        send_error(res, 429, kTooManyTeams);
         return;
     }
     bool generated = code.empty();
@@ -47,27 +78,28 @@ void create_team(Context& ctx, const std::string& team, std::string code, httpli
         send_error(res, 409, "teamid_not_available");
         return;
     }
+    ctx.team_creations.record(client, now);
     support::log::info("croplink_sync_server", "Created team " + team);
     send_success(res, generated ? nlohmann::ordered_json{{"inviteCode", code}}
                                 : nlohmann::ordered_json::object());
 }
 
 void join_team(Context& ctx, const std::string& team, const std::string& code,
-               httplib::Response& res) {
+               const std::string& client, httplib::Response& res) {
     if (code.empty()) {
         send_error(res, 400, "no_teamId_or_inviteCode");
         return;
     }
-    auto hash = ctx.catalog.code_hash(team);
-    if (!hash) {
-        send_server_error(res, hash.error());
-        return;
-    }
-    if (!*hash || !invite_code_matches(code, **hash)) {
+    auto checked = ctx.codes.check(ctx.catalog, team, code, client);
+    if (!checked) {
+        send_server_error(res, checked.error());
+    } else if (checked->verdict == CodeVerdict::HeldBack) {
+        send_held_back(res, checked->retry_after, held_back_text(checked->retry_after));
+    } else if (checked->verdict == CodeVerdict::Wrong) {
         send_error(res, 401, "teamid_not_available_or_wrong_password");
-        return;
+    } else {
+        send_success(res);
     }
-    send_success(res);
 }
 
 } // namespace
@@ -80,22 +112,26 @@ std::optional<std::string> authorize(Context& ctx, const httplib::Request& req,
         send_error(res, 401, "no_teamId_or_inviteCode");
         return std::nullopt;
     }
-    auto hash = ctx.catalog.code_hash(team);
-    if (!hash) {
-        send_server_error(res, hash.error());
+    auto checked = ctx.codes.check(ctx.catalog, team, code, ctx.clients.of(req));
+    if (!checked) {
+        send_server_error(res, checked.error());
         return std::nullopt;
     }
-    if (!*hash || !invite_code_matches(code, **hash)) {
+    if (checked->verdict == CodeVerdict::HeldBack) {
+        send_held_back(res, checked->retry_after, "too_many_attempts");
+        return std::nullopt;
+    }
+    if (checked->verdict == CodeVerdict::Wrong) {
         send_error(res, 401, "wrong_invite_code");
         return std::nullopt;
     }
     return team;
 }
 
-void handle_team_form(Context& ctx, const std::string& content_type, httplib::Response& res,
-                      const httplib::ContentReader& read) {
+void handle_team_form(Context& ctx, const std::string& content_type, const httplib::Request& req,
+                      httplib::Response& res, const httplib::ContentReader& read) {
     BodyFailure failure;
-    auto fields = read_form_fields(content_type, read, kFieldLimit, failure);
+    auto fields = read_form_fields(content_type, read, kFieldLimit, kFormLimit, failure);
     if (!fields) {
         send_error(res, failure.status, failure.reason);
         return;
@@ -106,9 +142,9 @@ void handle_team_form(Context& ctx, const std::string& content_type, httplib::Re
         return;
     }
     if ((*fields)["isCreate"] == "true") {
-        create_team(ctx, team, (*fields)["inviteCode"], res);
+        create_team(ctx, team, (*fields)["inviteCode"], ctx.clients.of(req), res);
     } else {
-        join_team(ctx, team, (*fields)["inviteCode"], res);
+        join_team(ctx, team, (*fields)["inviteCode"], ctx.clients.of(req), res);
     }
 }
 

@@ -8,8 +8,13 @@ namespace {
 
 using nlohmann::json;
 
-class Access : public LiveServer {
+// Far more wrong codes than the throttle lets pass are sent here on purpose.
+class Access : public ::testing::Test {
   protected:
+    TempDir data;
+    ServerProcess server{data.path(), {"--code-failures-per-address", "1000"}};
+    httplib::Client cli = server.client();
+
     httplib::Result send(const std::string& method, const std::string& path,
                          const httplib::Headers& headers) {
         if (method == "GET") {

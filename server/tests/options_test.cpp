@@ -14,6 +14,9 @@ TEST(Options, DefaultsMatchTheLocalRunCommand) {
     EXPECT_EQ(options->data, "/tmp/d");
     EXPECT_EQ(options->allowed_origins, std::vector<std::string>{"croplink://localhost"});
     EXPECT_EQ(options->max_mod_size, 8ull << 30) << "mod archives may pass 1 GiB";
+    EXPECT_GE(options->max_team_storage, options->max_mod_size) << "a team can keep a large mod";
+    EXPECT_GT(options->max_connections, options->max_connections_per_address)
+        << "one address cannot take every connection";
 }
 
 struct OptionCase {
@@ -42,6 +45,11 @@ TEST(Options, RefusesWhatCannotBeServedSafely) {
         {{"--data", "d", "--max-savegame-size", "12k"}, false},
         {{"--data", "d", "--verbose"}, false},
         {{"--data", "d", "extra"}, false},
+        {{"--data", "d", "--trusted-proxy", "127.0.0.1", "--trusted-proxy", "::1"}, true},
+        {{"--data", "d", "--trusted-proxy", "nginx.local"}, false},
+        {{"--data", "d", "--max-team-storage", "0"}, false},
+        {{"--data", "d", "--header-timeout", "-1"}, false},
+        {{"--data", "d", "--max-connections-per-address"}, false},
     };
     for (const auto& c : cases) {
         auto options = parse_options(c.args);
@@ -54,13 +62,40 @@ TEST(Options, RefusesWhatCannotBeServedSafely) {
 }
 
 TEST(Options, SizesAndOriginsAreTaken) {
-    auto options =
-        parse_options({"--data", "d", "--max-savegame-size", "1000", "--max-mod-size", "3000000000",
-                       "--allow-origin", "a://x", "--allow-origin", "http://b"});
+    auto options = parse_options({"--data",
+                                  "d",
+                                  "--max-savegame-size",
+                                  "1000",
+                                  "--max-mod-size",
+                                  "3000000000",
+                                  "--allow-origin",
+                                  "a://x",
+                                  "--allow-origin",
+                                  "http://b",
+                                  "--max-team-storage",
+                                  "5000",
+                                  "--team-creations-per-hour",
+                                  "2",
+                                  "--code-failures-per-address",
+                                  "7",
+                                  "--max-connections",
+                                  "9",
+                                  "--max-connections-per-address",
+                                  "3",
+                                  "--header-timeout",
+                                  "4"});
     ASSERT_TRUE(options) << options.error();
     EXPECT_EQ(options->max_savegame_size, 1000u);
     EXPECT_EQ(options->max_mod_size, 3000000000u);
     EXPECT_EQ(options->allowed_origins, (std::vector<std::string>{"a://x", "http://b"}));
+    const std::pair<std::uint64_t, std::uint64_t> limits[] = {
+        {options->max_team_storage, 5000},         {options->team_creations_per_hour, 2},
+        {options->code_failures_per_address, 7},   {options->max_connections, 9},
+        {options->max_connections_per_address, 3}, {options->header_timeout_seconds, 4},
+    };
+    for (const auto& [taken, given] : limits) {
+        EXPECT_EQ(taken, given);
+    }
 }
 
 } // namespace

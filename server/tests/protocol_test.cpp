@@ -21,6 +21,11 @@ class Protocol : public LiveServer {
     }
 };
 
+// Shown as it stands by the join form, which has no text of its own for it.
+constexpr const char* kNonAsciiName =
+    "Team names may use only ASCII characters: letters A to Z without accents, digits, "
+    "blanks and punctuation";
+
 struct TeamFormCase {
     const char* label;
     std::vector<std::pair<std::string, std::string>> fields;
@@ -66,6 +71,10 @@ TEST_F(Protocol, TeamFormAnswersEachReason) {
          {{"teamId", "ab%41"}, {"isCreate", "true"}},
          "error",
          "teamid_not_available"},
+        {"letters beyond ASCII",
+         {{"teamId", "Bauernhöfe"}, {"isCreate", "true"}},
+         "error",
+         kNonAsciiName},
         {"join", {{"teamId", "Farmers"}, {"inviteCode", farmers.code}}, "success", nullptr},
         {"join chosen code", {{"teamId", "Chosen"}, {"inviteCode", "secret"}}, "success", nullptr},
         {"join wrong code",

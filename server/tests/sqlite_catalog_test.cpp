@@ -37,4 +37,47 @@ TEST(SqliteCatalog, PlayingEntriesExpireTwelveHoursAfterTheLastSet) {
     EXPECT_TRUE(c.playing("Others", t0, kTtl)->empty());
 }
 
+struct QuotaPut {
+    const char* label;
+    sync_server::ObjectKind kind;
+    const char* key;
+    std::uint64_t size;
+    bool stored;
+    std::uint64_t stored_after;
+};
+
+TEST(SqliteCatalog, PutsStayWithinTheTeamsQuota) {
+    using sync_server::ObjectKind;
+    TempDir dir;
+    auto catalog = SqliteCatalog::open(dir.path() / "index.sqlite3");
+    ASSERT_TRUE(catalog) << catalog.error();
+    auto& c = **catalog;
+    const QuotaPut puts[] = {
+        {"first", ObjectKind::Savegame, "T/savegames/savegame1.zip", 600, true, 600},
+        {"a mod beside it", ObjectKind::Mod, "_mods/A.zip", 400, true, 1000},
+        {"nothing left", ObjectKind::Mod, "_mods/B.zip", 1, false, 1000},
+        {"replacing frees the old size", ObjectKind::Savegame, "T/savegames/savegame1.zip", 500,
+         true, 900},
+        {"the same key of the other kind is another object", ObjectKind::Mod,
+         "T/savegames/savegame1.zip", 101, false, 900},
+        {"exactly full", ObjectKind::Mod, "_mods/B.zip", 100, true, 1000},
+    };
+    int blob = 0;
+    for (const auto& p : puts) {
+        sync_server::StoredObject object{p.key, "blob" + std::to_string(blob++), p.size, 0, "{}"};
+        auto put = c.put_object("T", p.kind, object, 1000);
+        ASSERT_TRUE(put) << put.error();
+        EXPECT_EQ(!put->over_quota, p.stored) << p.label;
+        auto total = c.stored_bytes("T", ObjectKind::Mod, "none");
+        ASSERT_TRUE(total);
+        EXPECT_EQ(*total, p.stored_after) << p.label;
+    }
+    EXPECT_EQ(*c.stored_bytes("T", ObjectKind::Mod, "_mods/A.zip"), 600u)
+        << "the object an upload would replace is left out";
+    EXPECT_EQ(*c.stored_bytes("Other", ObjectKind::Mod, "none"), 0u);
+    auto kept = c.find_object("T", ObjectKind::Savegame, "T/savegames/savegame1.zip");
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ((*kept)->size, 500u);
+}
+
 } // namespace

@@ -47,6 +47,8 @@ class ServerProcess {
   public:
     ServerProcess(const std::filesystem::path& data, std::vector<std::string> extra = {})
         : data_(data), extra_(std::move(extra)) {
+        // A server that refuses a body closes while the client still sends it.
+        std::signal(SIGPIPE, SIG_IGN);
         start();
     }
     ~ServerProcess() { stop(SIGTERM); }

@@ -46,15 +46,31 @@ export async function startApp({ env: extra = {}, prepareHome = () => {} } = {})
   for (const name of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR']) delete env[name];
 
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'inherit' });
-  await waitForDriver(port, driverProcess);
-  const driver = await new Builder()
-    .usingServer(`http://127.0.0.1:${port}`)
-    .withCapabilities({
-      browserName: 'croplink-25',
-      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-    })
-    .build();
+  // Its own process group, so that stop() can end the driver and the app it started
+  // together: a survivor would hold the test runner's output pipe open and hang the run.
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'inherit', detached: true });
+  const endDriver = () => {
+    try {
+      process.kill(-driverProcess.pid, 'SIGKILL');
+    } catch {
+      // the group has ended already
+    }
+  };
+  let driver;
+  try {
+    await waitForDriver(port, driverProcess);
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'croplink-25',
+        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+      })
+      .build();
+  } catch (error) {
+    endDriver();
+    fs.rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
 
   return {
     driver,
@@ -66,6 +82,14 @@ export async function startApp({ env: extra = {}, prepareHome = () => {} } = {})
       await driver.wait(async () => (await element.getText()) !== '', 60_000);
       return element.getText();
     },
+    /** The app's log file, for the report of a failing journey. */
+    log() {
+      try {
+        return fs.readFileSync(path.join(home, '.local/share/de.croplink-25.app/logs/Croplink 25.log'), 'utf8');
+      } catch (error) {
+        return `(no log: ${error.message})`;
+      }
+    },
     async stop() {
       try {
         await driver.quit();
@@ -74,7 +98,7 @@ export async function startApp({ env: extra = {}, prepareHome = () => {} } = {})
         // as a window it can no longer find.
         if (error.name !== 'NoSuchWindowError') throw error;
       } finally {
-        driverProcess.kill();
+        endDriver();
         fs.rmSync(home, { recursive: true, force: true });
       }
     },

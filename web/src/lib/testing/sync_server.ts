@@ -30,12 +30,15 @@ function exited(child: ChildProcess): Promise<void> {
 	return new Promise((resolve) => child.once('exit', () => resolve()));
 }
 
+// The tests create many teams and send wrong codes from one address, past
+// what the server lets one client do; its own tests cover those limits.
+const testLimits = ['--team-creations-per-hour', '100000', '--code-failures-per-address', '100000'];
+
 /** Starts a server; `args` are passed on (for example `--max-mod-size`). */
 export async function startSyncServer(args: string[] = []): Promise<SyncServer> {
 	const dataDir = mkdtempSync(path.join(tmpdir(), 'croplink-sync-'));
-	const child = spawn(syncServerBinary, ['--data', dataDir, '--listen', '127.0.0.1:0', ...args], {
-		stdio: ['ignore', 'pipe', 'pipe']
-	});
+	const argv = ['--data', dataDir, '--listen', '127.0.0.1:0', ...testLimits, ...args];
+	const child = spawn(syncServerBinary, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
 	let printed = '';
 	const url = await new Promise<string>((resolve, reject) => {
 		const take = (chunk: Buffer) => {

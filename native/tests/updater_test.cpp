@@ -1,5 +1,6 @@
 #include "support/zip/zip.h"
 #include "testing/files.h"
+#include "testing/http_listen.h"
 #include "testing/release_key.h"
 #include "testing/temp_home.h"
 #include "testing/update_server.h"
@@ -243,7 +244,7 @@ TEST(UpdaterTransport, HttpsRefusesACertificateNobodyVouchesFor) {
         res.set_content("{}", "application/json");
     });
     int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&server] { server.listen_after_bind(); });
+    auto thread = listen_in_background(server);
     auto fetched =
         updater::fetch_text("https://127.0.0.1:" + std::to_string(port) + "/latest.json", {}, 100);
     server.stop();

@@ -41,8 +41,6 @@ class Updater {
   public:
     explicit Updater(Settings settings) : settings_(std::move(settings)) {}
 
-    const Settings& settings() const { return settings_; }
-
     // check
     //
     // The newer release for this target, or nothing (also when no endpoint

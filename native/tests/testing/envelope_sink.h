@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/http_listen.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -65,7 +67,7 @@ class EnvelopeSink {
                          res.set_content("{}", "application/json");
                      });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = listen_in_background(server_);
     }
     ~EnvelopeSink() {
         server_.stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/http_listen.h"
+
 #include <atomic>
 #include <httplib.h>
 #include <map>
@@ -28,7 +30,7 @@ class UpdateServer {
             serve(found->second, res);
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = listen_in_background(server_);
     }
     ~UpdateServer() {
         server_.stop();

@@ -22,7 +22,8 @@ const shotsDir = process.env.CROPLINK_E2E_SHOTS ?? path.join(repo, 'build/e2e-sc
 
 // A team name that would run script if it were inserted as markup.
 const markupTeam = '<img src=x onerror=window.__injected=1>Farm';
-const gameImage = 'CroplinkFakeGame.exe';
+// Its own per run: a stand-in game left over from another run must not count as running.
+const gameImage = `CroplinkFakeGame${process.pid}.exe`;
 const donationUrl = 'https://ko-fi.com/croplink-e2e';
 
 describe('the main screen', () => {
@@ -36,7 +37,7 @@ describe('the main screen', () => {
     // Stands in for the game: a process whose first argument is the watched image name.
     gameDir = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-game-'));
     const game = path.join(gameDir, 'fake-game.sh');
-    fs.writeFileSync(game, `#!/bin/bash\necho $$ > "${gameDir}/pid"\nexec -a ${gameImage} sleep 600\n`, { mode: 0o755 });
+    fs.writeFileSync(game, `#!/bin/bash\necho $$ >> "${gameDir}/pids"\nexec -a ${gameImage} sleep 600\n`, { mode: 0o755 });
     app = await startApp({
       env: {
         CROPLINK_SYNC_SERVER_URL: server.url,
@@ -50,10 +51,12 @@ describe('the main screen', () => {
   });
 
   after(async () => {
-    try {
-      process.kill(gamePid());
-    } catch {
-      // never started, or already ended
+    for (const pid of gameDir && fs.existsSync(path.join(gameDir, 'pids')) ? gamePids() : []) {
+      try {
+        process.kill(pid);
+      } catch {
+        // already ended
+      }
     }
     await app?.stop();
     await server?.stop();
@@ -83,8 +86,14 @@ describe('the main screen', () => {
       throw error;
     }
   };
-  const textBecomes = (id, expected) =>
-    driver.wait(async () => (await currentText(id)) === expected, 30_000, `${id} should read ${expected}`);
+  const textBecomes = async (id, expected) => {
+    let last;
+    await driver.wait(
+      async () => (last = await currentText(id)) === expected,
+      30_000,
+      () => `${id} should read ${expected}, reads ${last}`,
+    );
+  };
   const toastWith = (text) =>
     driver.wait(until.elementLocated(By.xpath(`//li[@data-sonner-toast]//*[normalize-space()=${JSON.stringify(text)}]`)), 30_000);
   const typeInto = async (name, text) => {
@@ -92,7 +101,8 @@ describe('the main screen', () => {
     await input.clear();
     await input.sendKeys(text);
   };
-  const gamePid = () => Number(fs.readFileSync(path.join(gameDir, 'pid'), 'utf8'));
+  // Every start of the stand-in game adds its process id.
+  const gamePids = () => fs.readFileSync(path.join(gameDir, 'pids'), 'utf8').split('\n').filter(Boolean).map(Number);
   // Tells the server that a team mate plays, as the team mate's app would.
   const setPlaying = async (team, inviteCode, name, playing) => {
     const response = await fetch(`${server.url}/_playerStatus`, {
@@ -219,7 +229,7 @@ describe('the main screen', () => {
     await textBecomes('other-players', 'Bob');
     await driver.findElement(By.xpath(`//button[normalize-space()=${JSON.stringify(en.cancel)}]`)).click();
     await gone('other-players-dialog');
-    assert.equal(fs.existsSync(path.join(gameDir, 'pid')), false, 'the game was not started');
+    assert.equal(fs.existsSync(path.join(gameDir, 'pids')), false, 'the game was not started');
     await setPlaying(markupTeam, inviteCode, 'Bob', false);
   });
 
@@ -228,7 +238,9 @@ describe('the main screen', () => {
     await clickBelowToasts('start-game');
     await textBecomes('start-game', en.start_game_status_running);
     assert.equal(await (await find('start-game')).isEnabled(), false);
-    process.kill(gamePid());
+    const started = gamePids();
+    assert.equal(started.length, 1);
+    process.kill(started[0]);
     await textBecomes('start-game', en.start_game_status_not_running);
     assert.equal(await (await find('start-game')).isEnabled(), true);
     // The sync after the game brings the window back (it went to the tray when the game started).

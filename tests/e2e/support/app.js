@@ -8,6 +8,10 @@ import { Builder, By, until } from 'selenium-webdriver';
 
 const repo = path.resolve(import.meta.dirname, '../../..');
 
+export function appBinary() {
+  return process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -34,8 +38,8 @@ async function waitForDriver(port, driverProcess) {
 
 // `env`: further variables for the app (test settings such as CROPLINK_GAME_IMAGE).
 // `prepareHome(home)`: fills the fresh HOME (settings, savegames, mods) before the app starts.
-export async function startApp({ env: extra = {}, prepareHome = () => {} } = {}) {
-  const binary = process.env.CROPLINK_APP ?? path.join(repo, 'build/bin/croplink-25');
+// `binary`: the program to start, by default the build's.
+export async function startApp({ env: extra = {}, prepareHome = () => {}, binary = appBinary() } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'croplink-e2e-'));
   // The game's data folder, as on a machine where the game is installed.
   fs.mkdirSync(path.join(home, 'Documents', 'My Games', 'FarmingSimulator2025', 'mods'), { recursive: true });
@@ -81,6 +85,14 @@ export async function startApp({ env: extra = {}, prepareHome = () => {} } = {})
       const element = await driver.wait(until.elementLocated(By.css(selector)), 60_000);
       await driver.wait(async () => (await element.getText()) !== '', 60_000);
       return element.getText();
+    },
+    /** The app's log file, for the report of a failing journey. */
+    log() {
+      try {
+        return fs.readFileSync(path.join(home, '.local/share/de.croplink-25.app/logs/Croplink 25.log'), 'utf8');
+      } catch (error) {
+        return `(no log: ${error.message})`;
+      }
     },
     async stop() {
       try {

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
 
 import { startApp } from '../support/app.js';
+import { pageOf } from '../support/page.js';
 import { startSyncServer } from '../support/sync_server.js';
 
 const repo = path.resolve(import.meta.dirname, '../../..');
@@ -65,9 +66,8 @@ describe('the main screen', () => {
 
   const byTestId = (id) => By.css(`[data-testid="${id}"]`);
   const find = (id) => driver.wait(until.elementLocated(byTestId(id)), 30_000);
-  // Toasts sit over the bottom of the window, where the submit buttons are.
-  const toastsGone = () =>
-    driver.wait(async () => (await driver.findElements(By.css('[data-sonner-toast]'))).length === 0, 30_000);
+  // Asked again when a toast is redrawn while it is looked up.
+  const toastsGone = () => pageOf(driver).toastsGone();
   const click = async (id) => (await find(id)).click();
   // The buttons at the bottom of the window lie under the toasts while those show.
   const clickBelowToasts = async (id) => {

@@ -26,6 +26,18 @@ inline Bytes random_bytes(std::size_t n, unsigned seed) {
     return out;
 }
 
+// map_like_bytes
+//
+// `n` bytes shaped like a savegame's map files: noise, then structure that
+// compresses well; the same for the same seed.
+inline Bytes map_like_bytes(std::size_t n, unsigned seed) {
+    Bytes out = random_bytes(n / 2, seed);
+    for (std::size_t i = out.size(); i < n; ++i) {
+        out.push_back(static_cast<std::uint8_t>(i * 7 + (i >> 9)));
+    }
+    return out;
+}
+
 inline Bytes text_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }

@@ -62,9 +62,14 @@ inline Bytes read_file(const std::filesystem::path& path) {
 // Every regular file below a folder by its "/"-separated relative name.
 using Tree = std::map<std::string, Bytes>;
 
+// The names are UTF-8, also where the narrow encoding of paths is another.
+inline std::filesystem::path utf8_name(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 inline void write_tree(const std::filesystem::path& root, const Tree& tree) {
     for (const auto& [name, bytes] : tree) {
-        write_file(root / name, bytes);
+        write_file(root / utf8_name(name), bytes);
     }
 }
 
@@ -75,7 +80,8 @@ inline Tree read_tree(const std::filesystem::path& root) {
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            tree[entry.path().lexically_relative(root).generic_string()] = read_file(entry.path());
+            auto name = entry.path().lexically_relative(root).generic_u8string();
+            tree[std::string(name.begin(), name.end())] = read_file(entry.path());
         }
     }
     return tree;

@@ -106,6 +106,8 @@ Result<Compressed> Compressor::compress(std::span<const std::uint8_t> bytes) {
         return encoder_error(n);
     }
     out.frame.resize(n);
+    // Frames wait for their turn in the archive: they hold only their size.
+    out.frame.shrink_to_fit();
     out.crc32 =
         static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
     out.size = bytes.size();

@@ -43,13 +43,14 @@ std::string cannot_read(const fs::path& path, const std::string& error) {
     return "cannot read " + app::quoted(path) + ": " + error;
 }
 
-Packed read_and_compress(const fs::path& path, Compressor& compressor) {
+// Reads into `bytes`, the thread's own buffer, and compresses.
+Packed read_and_compress(const fs::path& path, std::vector<std::uint8_t>& bytes,
+                         Compressor& compressor) {
     try {
-        auto bytes = support::files::read_unchanged(path);
-        if (!bytes) {
-            return cannot_read(path, bytes.error());
+        if (auto read = support::files::read_unchanged(path, bytes); !read) {
+            return cannot_read(path, read.error());
         }
-        return compressor.compress(*bytes);
+        return compressor.compress(bytes);
     } catch (const std::bad_alloc&) {
         return cannot_read(path, "not enough memory");
     }
@@ -86,8 +87,8 @@ class CompressingThreads {
     }
 
     std::future<Packed> add(fs::path path) {
-        Task task([path = std::move(path)](Compressor& compressor) {
-            return read_and_compress(path, compressor);
+        Task task([path = std::move(path)](Worker& worker) {
+            return read_and_compress(path, worker.bytes, worker.compressor);
         });
         auto packed = task.get_future();
         if (threads_.empty()) {
@@ -103,10 +104,15 @@ class CompressingThreads {
     }
 
   private:
-    using Task = std::packaged_task<Packed(Compressor&)>;
+    // What each thread keeps from one file to the next.
+    struct Worker {
+        std::vector<std::uint8_t> bytes;
+        Compressor compressor;
+    };
+    using Task = std::packaged_task<Packed(Worker&)>;
 
     void run() {
-        Compressor compressor;
+        Worker worker;
         for (;;) {
             Task task;
             {
@@ -118,7 +124,7 @@ class CompressingThreads {
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
             }
-            task(compressor);
+            task(worker);
         }
     }
 
@@ -127,7 +133,7 @@ class CompressingThreads {
     std::deque<Task> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
-    Compressor own_;
+    Worker own_;
 };
 
 // A file of the walk waiting for its turn in the archive: small ones are
@@ -146,7 +152,8 @@ struct Pending {
 // waiting, so memory stays bounded whatever the folder holds.
 class InFlight {
   public:
-    explicit InFlight(unsigned threads) : threads_(threads), max_files_(4 * threads) {}
+    explicit InFlight(unsigned threads)
+        : threads_(std::min(threads, max_small_threads)), max_files_(4 * threads) {}
 
     void add(std::string name, const fs::path& path, std::uintmax_t size) {
         Pending pending{std::move(name), path, size, std::nullopt};
@@ -171,7 +178,9 @@ class InFlight {
     }
 
   private:
-    static constexpr std::uintmax_t max_bytes = 64u << 20;
+    static constexpr std::uintmax_t max_bytes = 32u << 20;
+    // Each thread keeps buffers of up to twice the largest small file.
+    static constexpr unsigned max_small_threads = 8;
     CompressingThreads threads_;
     std::size_t max_files_;
     std::deque<Pending> files_;

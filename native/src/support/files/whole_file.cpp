@@ -93,12 +93,20 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
 }
 
 Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    if (auto read = read_unchanged(path, bytes); !read) {
+        return fail(read.error());
+    }
+    return bytes;
+}
+
+Result<void> read_unchanged(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
     for (int attempt = 0; attempt < max_read_attempts; ++attempt) {
         auto file = FileInPieces::open(path);
         if (!file) {
             return fail(file.error());
         }
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+        bytes.resize(static_cast<std::size_t>(file->size()));
         for (std::size_t n = 0;;) {
             auto got = file->read(std::span(bytes).subspan(n));
             if (!got && file->changed()) {
@@ -108,7 +116,7 @@ Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& pa
                 return fail(got.error());
             }
             if (*got == 0) {
-                return bytes;
+                return {};
             }
             n += *got;
         }

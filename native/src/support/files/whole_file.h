@@ -30,6 +30,10 @@ inline constexpr int max_read_attempts = 4;
 // max_read_attempts times, then the read fails rather than answer a torn copy.
 Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& path);
 
+// As read_unchanged, into `bytes`, whose memory is reused: a thread reading
+// many files keeps one buffer.
+Result<void> read_unchanged(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
 // FileInPieces
 //
 // A file too large to hold, read piece by piece with the checks of

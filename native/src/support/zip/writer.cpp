@@ -84,6 +84,9 @@ DosDateTime dos_date_time(std::chrono::system_clock::time_point when) {
 
 struct Compressor::Context {
     Encoder encoder{ZSTD_createCCtx(), &ZSTD_freeCCtx};
+    // Kept for the next entry: a fresh buffer an entry would leave the
+    // allocator holding freed memory on every compressing thread.
+    std::vector<std::uint8_t> output;
 };
 
 Compressor::Compressor() : context_(std::make_unique<Context>()) {}
@@ -98,16 +101,16 @@ Result<Compressed> Compressor::compress(std::span<const std::uint8_t> bytes) {
     if (!context_ || !context_->encoder) {
         return io_error("cannot start the Zstandard encoder");
     }
-    Compressed out;
-    out.frame.resize(ZSTD_compressBound(bytes.size()));
-    std::size_t n = ZSTD_compressCCtx(context_->encoder.get(), out.frame.data(), out.frame.size(),
+    auto& output = context_->output;
+    output.resize(ZSTD_compressBound(bytes.size()));
+    std::size_t n = ZSTD_compressCCtx(context_->encoder.get(), output.data(), output.size(),
                                       bytes.data(), bytes.size(), zstd_level);
     if (ZSTD_isError(n)) {
         return encoder_error(n);
     }
-    out.frame.resize(n);
     // Frames wait for their turn in the archive: they hold only their size.
-    out.frame.shrink_to_fit();
+    Compressed out;
+    out.frame.assign(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(n));
     out.crc32 =
         static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
     out.size = bytes.size();

@@ -34,9 +34,9 @@ using Compressed = support::zip::Result<support::zip::Compressed>;
 // A file read and compressed, or why it could not be read.
 using Packed = std::variant<std::string, Compressed>;
 
-// Files up to this size are read whole and compressed on one thread each,
-// several at once; larger ones are streamed through the library's
-// compression threads, one after another, without being held whole.
+// Files smaller than this are read whole and compressed on one thread each,
+// several at once; the others are streamed through the library's compression
+// threads, one after another, without being held whole.
 constexpr std::uintmax_t streamed_from = 4u << 20;
 
 std::string cannot_read(const fs::path& path, const std::string& error) {

@@ -3,6 +3,7 @@
 #include "support/zip/file_io.h"
 #include "support/zip/little_endian.h"
 #include "support/zip/names.h"
+#include "support/zip/read_ahead.h"
 #include "support/zip/zip.h"
 
 #include <cerrno>
@@ -129,7 +130,7 @@ struct Writer::State {
     // The encoder of streamed entries, kept with its threads for the next one.
     Encoder streaming{nullptr, &ZSTD_freeCCtx};
     int streaming_workers = 0;
-    std::vector<std::uint8_t> piece, output;
+    std::vector<std::uint8_t> output;
 
     ~State() {
         if (file != nullptr) {
@@ -195,7 +196,6 @@ struct Writer::State {
                 ZSTD_CCtx_setParameter(streaming.get(), ZSTD_c_jobSize, streamed_job_size);
             }
             streaming_workers = workers;
-            piece.resize(streamed_piece_size);
             output.resize(ZSTD_CStreamOutSize());
         }
         ZSTD_CCtx_reset(streaming.get(), ZSTD_reset_session_only);
@@ -294,22 +294,21 @@ Result<void> Writer::write_streamed(std::uint64_t size, const Pull& pull, int wo
         return leave_out(write_error(s.path));
     }
     std::uint64_t data_start = s.offset;
-    auto crc = crc32(0, nullptr, 0);
     std::uint64_t total = 0;
+    ReadAhead pieces(pull, streamed_piece_size);
     for (bool ended = false; !ended;) {
-        auto got = pull(s.piece);
-        if (!got) {
-            return leave_out(got.error());
+        auto piece = pieces.next();
+        if (!piece) {
+            return leave_out(piece.error());
         }
-        total += *got;
-        ended = *got == 0;
+        total += piece->size();
+        ended = piece->empty();
         if (total > size || (ended && total != size)) {
             return leave_out(io_error("the content of " + name + " has " +
                                       (ended ? "fewer" : "more") + " bytes than " +
                                       std::to_string(size)));
         }
-        crc = crc32_z(crc, s.piece.data(), *got);
-        ZSTD_inBuffer in{s.piece.data(), *got, 0};
+        ZSTD_inBuffer in{piece->data(), piece->size(), 0};
         auto mode = ended ? ZSTD_e_end : ZSTD_e_continue;
         for (bool flushed = false; !flushed;) {
             ZSTD_outBuffer out{s.output.data(), s.output.size(), 0};
@@ -323,6 +322,7 @@ Result<void> Writer::write_streamed(std::uint64_t size, const Pull& pull, int wo
             flushed = ended ? left == 0 : in.pos == in.size;
         }
     }
+    std::uint32_t crc = pieces.crc32();
     std::uint64_t compressed_size = s.offset - data_start;
     if (compressed_size >= limit32) {
         return leave_out(too_large("an entry of 4 GiB or more cannot be stored"));

@@ -42,9 +42,12 @@ rm -rf "$game/savegame1" "$work"/*.bin "$work"/*.zst "$work/7z.zip" "$app/savega
 unpack_bench() {
   local sizes="${ZIP_BENCH_SIZES:-30 300 1024}" size shape src out
   local measured="$work/measured"
-  # measure LABEL COMMAND...: runs it, leaves "seconds kilobytes" in $measured.LABEL
+  # measure LABEL ARCHIVE COMMAND...: runs it with the archive read just before
+  # (each tool starts from the page cache, whatever other runs evicted), leaves
+  # "seconds kilobytes" in $measured.LABEL
   measure() {
-    local label="$1"; shift
+    local label="$1" archive="$2"; shift 2
+    cat "$archive" >/dev/null
     /usr/bin/time -f "%e %M" -o "$measured.$label" "$@" >/dev/null
   }
   secs() { cut -d' ' -f1 "$measured.$1"; }
@@ -70,13 +73,13 @@ unpack_bench() {
 
       out="$game/unpacked"
       rm -rf "$out"
-      measure ours "${run[@]}" unwrap_and_save_savegame '{"dir":"My Games/FarmingSimulator2025/unpacked"}' \
+      measure ours "$app/source.zip" "${run[@]}" unwrap_and_save_savegame '{"dir":"My Games/FarmingSimulator2025/unpacked"}' \
         --bytes "data=$app/source.zip"
       diff -r "$src" "$out" >/dev/null || echo "unpack $size MB $shape: our unpacked folder differs from the source"
       rm -rf "$out"; mkdir -p "$out"
-      measure zstd_tar sh -c "zstd -d -q -c '$work/source.tar.zst' | tar -x -C '$out'"
+      measure zstd_tar "$work/source.tar.zst" sh -c "zstd -d -q -c '$work/source.tar.zst' | tar -x -C '$out'"
       rm -rf "$out"; mkdir -p "$out"
-      measure sevenz 7zz x -bso0 -bsp0 -o"$out" "$work/source.7z.zip"
+      measure sevenz "$work/source.7z.zip" 7zz x -bso0 -bsp0 -o"$out" "$work/source.7z.zip"
       rm -rf "$out"
 
       echo "unpack $size MB $shape (archives: ours $(du -m "$app/source.zip" | cut -f1) MB," \

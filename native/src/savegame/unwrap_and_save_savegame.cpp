@@ -127,12 +127,16 @@ class Staging {
     fs::path path_;
 };
 
+// How much of an entry's content is written at once: decoders hand it out in
+// pieces of a few KiB, and a write each would cost more than the copying.
+constexpr std::size_t write_buffer_size = 256 * 1024;
+
 // unpack_entry
 //
 // Writes one entry below the staging folder: a folder for a name ending in
-// "/", else the file with the entry's checked content.
+// "/", else the file with the entry's checked content, through `buffer`.
 support::Result<void> unpack_entry(support::zip::Archive& archive, std::size_t index,
-                                   const fs::path& output) {
+                                   const fs::path& output, std::vector<char>& buffer) {
     std::error_code ec;
     if (archive.entries()[index].is_folder()) {
         fs::create_directories(output, ec);
@@ -145,7 +149,9 @@ support::Result<void> unpack_entry(support::zip::Archive& archive, std::size_t i
     if (ec) {
         return support::fail(error_text(output.parent_path(), ec));
     }
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    std::ofstream file;
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.open(output, std::ios::binary | std::ios::trunc);
     if (!file) {
         return support::fail("cannot create " + app::quoted(output));
     }
@@ -309,8 +315,9 @@ support::Result<bool> unpack_entries(const support::zip::Archive& opened,
     auto work = [&] {
         auto archive = opened.another_reader();
         if (!archive) {
-            return; // in memory: cannot fail
+            return; // in memory or read in place: cannot fail
         }
+        std::vector<char> buffer(write_buffer_size);
         for (std::size_t i; (i = next++) < planned.size() && i < first_failure;) {
             support::Result<void> done;
             if (auto opened = archive->check(i); !opened) {
@@ -320,7 +327,7 @@ support::Result<bool> unpack_entries(const support::zip::Archive& opened,
                     i, [](std::span<const std::uint8_t>) { return support::zip::Result<void>(); });
                 done = read ? support::Result<void>() : support::fail(read.error().text);
             } else if (planned[i].output) {
-                done = unpack_entry(*archive, i, *planned[i].output);
+                done = unpack_entry(*archive, i, *planned[i].output, buffer);
             }
             if (!done) {
                 errors[i] = done.error();

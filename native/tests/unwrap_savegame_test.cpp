@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include "testing/file_size_limit.h"
-
-#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;

@@ -17,7 +17,9 @@ namespace dispatch {
 //
 // What a command takes for a key: text; bytes in memory; or bytes as they
 // came (Payload), so that a raw body still arriving reaches the body as a
-// stream and never has to be held whole.
+// stream and never has to be held whole. The body reads the stream on its own
+// thread: the main thread, where the web view hands the body over, for a
+// synchronous command.
 enum class ArgType { Text, Bytes, Stream };
 
 struct ArgSpec {

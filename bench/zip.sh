@@ -42,13 +42,23 @@ rm -rf "$game/savegame1" "$work"/*.bin "$work"/*.zst "$work/7z.zip" "$app/savega
 unpack_bench() {
   local sizes="${ZIP_BENCH_SIZES:-30 300 1024}" size shape src out
   local measured="$work/measured"
-  # measure LABEL ARCHIVE COMMAND...: runs it with the archive read just before
-  # (each tool starts from the page cache, whatever other runs evicted), leaves
-  # "seconds kilobytes" in $measured.LABEL
+  # measure LABEL ARCHIVE OUT COMMAND...: unpacks into a fresh OUT
+  # ZIP_BENCH_RUNS times (default 3), each with the archive read just before
+  # (every tool starts from the page cache, whatever other runs evicted);
+  # leaves the fastest run's "seconds kilobytes" in $measured.LABEL
   measure() {
-    local label="$1" archive="$2"; shift 2
-    cat "$archive" >/dev/null
-    /usr/bin/time -f "%e %M" -o "$measured.$label" "$@" >/dev/null
+    local label="$1" archive="$2" out="$3" run
+    shift 3
+    rm -f "$measured.$label"
+    for run in $(seq "${ZIP_BENCH_RUNS:-3}"); do
+      rm -rf "$out"; mkdir -p "$out"
+      cat "$archive" >/dev/null
+      /usr/bin/time -f "%e %M" -o "$measured.run" "$@" >/dev/null
+      if [ ! -f "$measured.$label" ] || /usr/bin/python3 -c "import sys; sys.exit(float(sys.argv[1]) >= float(sys.argv[2]))" \
+          "$(cut -d' ' -f1 "$measured.run")" "$(cut -d' ' -f1 "$measured.$label")"; then
+        cp "$measured.run" "$measured.$label"
+      fi
+    done
   }
   secs() { cut -d' ' -f1 "$measured.$1"; }
   mb() { echo $(( $(cut -d' ' -f2 "$measured.$1") / 1024 )); }
@@ -72,14 +82,14 @@ unpack_bench() {
       (cd "$src" && 7zz a -tzip -bso0 -bsp0 "$work/source.7z.zip" . >/dev/null)
 
       out="$game/unpacked"
-      rm -rf "$out"
-      measure ours "$app/source.zip" "${run[@]}" unwrap_and_save_savegame '{"dir":"My Games/FarmingSimulator2025/unpacked"}' \
-        --bytes "data=$app/source.zip"
+      # ours creates the slot itself: measure's fresh empty folder is replaced
+      measure ours "$app/source.zip" "$out" "${run[@]}" unwrap_and_save_savegame \
+        '{"dir":"My Games/FarmingSimulator2025/unpacked"}' --bytes "data=$app/source.zip"
       diff -r "$src" "$out" >/dev/null || echo "unpack $size MB $shape: our unpacked folder differs from the source"
-      rm -rf "$out"; mkdir -p "$out"
-      measure zstd_tar "$work/source.tar.zst" sh -c "zstd -d -q -c '$work/source.tar.zst' | tar -x -C '$out'"
-      rm -rf "$out"; mkdir -p "$out"
-      measure sevenz "$work/source.7z.zip" 7zz x -bso0 -bsp0 -o"$out" "$work/source.7z.zip"
+      measure zstd_tar "$work/source.tar.zst" "$out" sh -c "zstd -d -q -c '$work/source.tar.zst' | tar -x -C '$out'"
+      diff -r "$src" "$out" >/dev/null || echo "unpack $size MB $shape: zstd -d | tar -x differs from the source"
+      measure sevenz "$work/source.7z.zip" "$out" 7zz x -bso0 -bsp0 -aoa -o"$out" "$work/source.7z.zip"
+      diff -r "$src" "$out" >/dev/null || echo "unpack $size MB $shape: 7zz x differs from the source"
       rm -rf "$out"
 
       echo "unpack $size MB $shape (archives: ours $(du -m "$app/source.zip" | cut -f1) MB," \

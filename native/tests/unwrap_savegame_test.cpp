@@ -1,3 +1,4 @@
+#include "app/report.h"
 #include "file_utils/read_files_as_zip.h"
 #include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
@@ -216,8 +217,6 @@ TEST(UnwrapAndSaveSavegame, AStreamedNonArchiveCreatesNothing) {
 }
 
 TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
-    SKIP_ON_WINDOWS("read_files_as_zip crashes on a worker thread in the Windows build; not yet "
-                    "found why");
     Slot s;
     write_tree(s.game / "savegame1", savegame_tree);
     fs::create_directories(s.home.app_local_data());
@@ -227,7 +226,9 @@ TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
     auto [answer, log] = s.unwrap(read_file(packed.get<std::string>()));
     EXPECT_EQ(answer, true) << log;
     EXPECT_EQ(read_tree(s.folder), savegame_tree);
-    EXPECT_NE(log.find("unwrap_savegame \"" + s.folder.string() + "\""), std::string::npos);
+    // The slot's path as the command resolves it: Windows keeps the given "/".
+    auto slot = s.home.documents() / "My Games/FarmingSimulator2025/savegame3";
+    EXPECT_NE(log.find("unwrap_savegame " + app::quoted(slot)), std::string::npos) << log;
 }
 
 class UnpacksOtherWriters : public testing::TestWithParam<std::string> {};

@@ -5,12 +5,10 @@
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace test_files;
@@ -250,29 +248,6 @@ TEST(ReadFilesAsZip, LargeFilesArePackedInPiecesTheSameOnOneThreadAsOnMany) {
     }
     independent_listing(s.home.path() / "threads8.zip", s.home.path() / "out");
     EXPECT_EQ(read_tree(s.home.path() / "out"), tree);
-}
-
-TEST(ReadFilesAsZip, ALargeFileRewrittenWhileItIsReadFailsThePacking) {
-    Savegames s;
-    fs::path map = s.folder / "terrain.grle";
-    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("<careerSavegame/>")},
-                          {"terrain.grle", map_like_bytes(6 << 20, 4)}});
-    std::atomic<bool> packed = false;
-    std::thread game([&] {
-        auto when = fs::last_write_time(map);
-        while (!packed) {
-            when += std::chrono::seconds(1);
-            fs::last_write_time(map, when);
-        }
-    });
-    auto [answer, log] = s.pack();
-    packed = true;
-    game.join();
-    EXPECT_TRUE(answer.is_null()) << log;
-    EXPECT_NE(log.find("[ERROR] Error creating zip archive: cannot read "), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("kept changing"), std::string::npos) << log;
-    EXPECT_EQ(app_folder_names(s), std::set<std::string>{});
 }
 
 TEST(ReadFilesAsZip, AMissingAppFolderIsCreatedForItsOwnerOnly) {

@@ -111,10 +111,10 @@ Result<void> read_named(const Document& document, Json& value, const FieldInfo& 
 Result<void> read_record(const Document& document, Json& value, const RecordInfo& info,
                          void* record) {
     const auto& fields = info.fields;
-    const std::string kind = "struct " + std::string(info.name);
+    auto kind = [&] { return "struct " + std::string(info.name); };
     if (value.is_array()) {
         if (value.size() != fields.size()) {
-            return fail("invalid length " + std::to_string(value.size()) + ", expected " + kind +
+            return fail("invalid length " + std::to_string(value.size()) + ", expected " + kind() +
                         " with " + std::to_string(fields.size()) + " elements");
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -128,7 +128,7 @@ Result<void> read_record(const Document& document, Json& value, const RecordInfo
         return {};
     }
     if (!value.is_object()) {
-        return fail(invalid_type(describe(value), kind));
+        return fail(invalid_type(describe(value), kind()));
     }
     for (const auto& repeated : document.repeated_keys(value)) {
         if (info.find(repeated) >= 0) {

@@ -1,5 +1,7 @@
 #include "support/json/strict_reader.h"
 
+#include <algorithm>
+
 namespace support::json {
 
 const std::vector<std::string>& Document::repeated_keys(const Json& object) const {
@@ -30,18 +32,16 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
         return open(last_);
     }
     bool key(string_t& key) override {
-        // The library's own lookup walks every member: a hashed index keeps
-        // objects with many members linear.
         Open& object = open_.back();
         auto& table = object.value->get_ref<Json::object_t&>();
         Json::object_t::Container& members = table;
-        auto [at, fresh] = object.keys.try_emplace(key, members.size());
-        if (fresh) {
-            members.emplace_back(key, nullptr);
-        } else {
+        std::size_t at = find_member(object, members, key);
+        if (at < members.size()) {
             document_.repeated_[&table].push_back(key);
+        } else {
+            append_member(object, members, std::move(key));
         }
-        member_ = &members[at->second].second;
+        member_ = &members[at].second;
         return true;
     }
     bool end_object() override {
@@ -71,11 +71,54 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     const std::string& error() const { return error_; }
 
   private:
-    // An object or array being read; `keys` indexes an object's members.
+    // An object or array being read; `keys` indexes the members of an object
+    // that grew past linear_search_members.
     struct Open {
         Json* value;
         std::unordered_map<std::string, std::size_t> keys;
     };
+
+    // Most objects have a handful of members, where a walk over them beats
+    // hashing; the library's own lookup walks every member of any object, so
+    // a large one gets a hashed index to stay linear.
+    static constexpr std::size_t linear_search_members = 16;
+
+    // The index of the member named `key`, or the number of members.
+    static std::size_t find_member(const Open& object, const Json::object_t::Container& members,
+                                   const std::string& key) {
+        if (members.size() <= linear_search_members) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == key) {
+                    return i;
+                }
+            }
+            return members.size();
+        }
+        auto found = object.keys.find(key);
+        return found == object.keys.end() ? members.size() : found->second;
+    }
+
+    static void append_member(Open& object, Json::object_t::Container& members, std::string&& key) {
+        if (members.size() == members.capacity()) {
+            // A member's name is const, so the vector would grow by copying
+            // every member's value whole; the values are moved here instead.
+            Json::object_t::Container grown;
+            grown.reserve(std::max<std::size_t>(4, members.size() * 2));
+            for (auto& member : members) {
+                grown.emplace_back(member.first, std::move(member.second));
+            }
+            members.swap(grown);
+        }
+        if (members.size() == linear_search_members) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                object.keys.emplace(members[i].first, i);
+            }
+        }
+        if (members.size() >= linear_search_members) {
+            object.keys.emplace(key, members.size());
+        }
+        members.emplace_back(std::move(key), nullptr);
+    }
 
     bool open(Json* value) {
         if (open_.size() >= max_depth) {

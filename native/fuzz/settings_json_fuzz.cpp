@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)config::to_json(*settings).dump(-1, ' ', false, replace);
     }
     if (auto cache = mods::read_cache(text)) {
-        (void)mods::to_json(*cache).dump(-1, ' ', false, replace);
+        (void)mods::to_json(std::move(*cache)).dump(-1, ' ', false, replace);
     }
     return 0;
 }

@@ -178,6 +178,62 @@ TEST_F(ModScan, ChangedStampIsReadAgainWholeSecondsAreNot) {
     }
 }
 
+// mods.json is left alone, bytes and modification time, when a scan would
+// write what it holds already; a scan that changes what it holds writes it.
+TEST_F(ModScan, CacheIsWrittenOnlyWhenItsContentChanges) {
+    mod("FS25_a.zip", "A");
+    mod("FS25_b.zip", "B");
+    stamp("FS25_a.zip", 1'000);
+    stamp("FS25_b.zip", 2'000);
+    scan();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+        std::size_t entries;
+    } steps[] = {
+        {"nothing changed", [] {}, false, 2},
+        {"an archive added",
+         [&] {
+             mod("FS25_c.zip", "C");
+             stamp("FS25_c.zip", 3'000);
+         },
+         true, 3},
+        {"an archive changed",
+         [&] {
+             mod("FS25_a.zip", "A", "2.0");
+             stamp("FS25_a.zip", 4'000);
+         },
+         true, 3},
+        {"an archive removed, whose entry stays", [&] { fs::remove(folder / "FS25_b.zip"); }, false,
+         3},
+        {"an archive that gets no entry", [&] { mod("MyMod.zip", "Mine"); }, false, 3},
+        {"the same entries with white space around them",
+         [&] { write_cache(" " + cache_text() + "\n"); }, true, 3},
+        {"nothing changed after that", [] {}, false, 3},
+    };
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(50);
+    for (const auto& step : steps) {
+        step.change();
+        const std::string before = cache_text();
+        fs::last_write_time(folder / "mods.json", long_ago);
+        scan();
+        EXPECT_EQ(fs::last_write_time(folder / "mods.json") != long_ago, step.written) << step.what;
+        auto cache = Json::parse(cache_text());
+        EXPECT_EQ(cache["mods"].size(), step.entries) << step.what;
+        if (step.written) {
+            EXPECT_EQ(cache_text(), cache.dump()) << step.what;
+        } else {
+            EXPECT_EQ(cache_text(), before) << step.what;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << step.what << ": " << entry.path();
+        }
+    }
+    EXPECT_EQ(Json::parse(cache_text())["mods"][0]["mods"]["version"], "2.0");
+}
+
 TEST_F(ModScan, NamesDecideWhatIsListedReadAndAnswered) {
     mod("FS25_a.zip.zip", "A");
     mod("MyMod.zip", "Mine");

@@ -38,12 +38,8 @@ const RecordInfo& describe_record(std::type_identity<CachedModDescriptions>) {
     return info;
 }
 
-Json to_json(const SimplifiedModDesc& mod) {
-    return support::record::to_json(mod);
-}
-
-Json to_json(const CachedModDescriptions& cache) {
-    return support::record::to_json(cache);
+Json to_json(CachedModDescriptions&& cache) {
+    return support::record::to_json(std::move(cache));
 }
 
 support::Result<CachedModDescriptions> read_cache(std::string_view text) {

@@ -42,9 +42,9 @@ struct CachedModDescriptions {
 
 // to_json
 //
-// The records as objects with their fields in declared order.
-Json to_json(const SimplifiedModDesc& mod);
-Json to_json(const CachedModDescriptions& cache);
+// The cache as an object with its fields in declared order, its texts and
+// values moved into it.
+Json to_json(CachedModDescriptions&& cache);
 
 // read_cache
 //

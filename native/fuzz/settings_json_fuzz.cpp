@@ -1,9 +1,10 @@
 // The strict JSON reader under the settings file and the mods.json cache, both
 // files a user or another program may have broken, and the JSON written back;
-// the strict reader against the library's own.
+// the strict reader and the compact writer against the library's own.
 #include "config/config.h"
 #include "mods/mod_records.h"
 #include "support/json/strict_reader.h"
+#include "support/json/write_compact.h"
 
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
         if (document->value != reference) {
+            __builtin_trap();
+        }
+        if (support::json::compact_text(document->value, replace) !=
+            document->value.dump(-1, ' ', false, replace)) {
             __builtin_trap();
         }
     }

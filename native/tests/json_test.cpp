@@ -1,6 +1,9 @@
 #include "support/json/strict_reader.h"
+#include "support/json/write_compact.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,31 @@ TEST(StrictReader, RemembersRepeatedKeysAndNamesWhereTextIsWrong) {
     auto deep = parse_strict(std::string(600, '[') + std::string(600, ']'));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error(), "values nested deeper than 512 levels");
+}
+
+// The files and answers we write are the library's dump() byte for byte.
+TEST(CompactWriter, WritesWhatTheLibraryWrites) {
+    Json every_kind = Json::parse(R"({"mods":[{"a":1,"b":[true,false,null],"c":{},"d":[]},[],""],)"
+                                  R"("numbers":[0,-1,1.5,-0.0,1e300,0.1,1e-7,100.0]})");
+    every_kind["extremes"] = {std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::uint64_t>::max()};
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) {
+        controls += static_cast<char>(c);
+    }
+    every_kind[controls] = controls + "\"\\/\x7F";
+    every_kind["unicode"] = "Pfl\xC3\xBCge \xE2\x82\xAC \xF0\x9F\x98\x80";
+    EXPECT_EQ(support::json::compact_text(every_kind), every_kind.dump());
+
+    // text that is not UTF-8 is refused as dump() refuses it, or mended alike
+    Json broken = {{"ok", "fine"}, {"bad \xC3\x28", {"cut \xE2\x82"}}};
+    EXPECT_THROW(support::json::compact_text(broken), Json::type_error);
+    auto replace = Json::error_handler_t::replace;
+    EXPECT_EQ(support::json::compact_text(broken, replace), broken.dump(-1, ' ', false, replace));
+
+    std::string out = "kept ";
+    support::json::write_compact(Json::array({1, "two"}), out);
+    EXPECT_EQ(out, "kept [1,\"two\"]");
 }
 
 } // namespace

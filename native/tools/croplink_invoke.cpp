@@ -6,6 +6,7 @@
 #include "app/logging.h"
 #include "commands/app_commands.h"
 #include "common/log/log.h"
+#include "support/json/write_compact.h"
 
 #include <cstdio>
 #include <fstream>
@@ -87,8 +88,9 @@ int main(int argc, char** argv) {
     std::promise<support::Result<dispatch::Json>> answer;
     auto answered = answer.get_future();
     bool found = dispatcher.dispatch(dispatch::Call{
-        command, std::move(args).value(),
-        [&answer](support::Result<dispatch::Json> result) { answer.set_value(std::move(result)); }});
+        command, std::move(args).value(), [&answer](support::Result<dispatch::Json> result) {
+            answer.set_value(std::move(result));
+        }});
     if (!found) {
         support::log::print("rejected: " + dispatch::Dispatcher::not_found_text(command));
         return 2;
@@ -98,6 +100,6 @@ int main(int argc, char** argv) {
         support::log::print("rejected: " + result.error());
         return 2;
     }
-    support::log::print(result->dump());
+    support::log::print(support::json::compact_text(*result));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "mods/read_file_in_zip.h"
 #include "mods/zip_listing.h"
 #include "support/files/path_text.h"
+#include "support/json/write_compact.h"
 
 #include <algorithm>
 #include <string_view>
@@ -159,7 +160,10 @@ support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& fol
     // The answered mods are taken from the cache's JSON once it is saved, so
     // no mod is copied.
     Json cache_json = to_json(std::move(cache));
-    if (auto saved = save_cache(folder, cache_json.dump(), loaded_text); !saved) {
+    std::string cache_text;
+    cache_text.reserve(loaded_text.size());
+    support::json::write_compact(cache_json, cache_text);
+    if (auto saved = save_cache(folder, cache_text, loaded_text); !saved) {
         return support::fail("Error writing cached response file: " + saved.error());
     }
     auto& entries = cache_json["mods"].get_ref<Json::array_t&>();

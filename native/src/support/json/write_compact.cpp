@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace support::json {
 namespace {
@@ -16,48 +17,48 @@ template <typename Integer> void write_integer(Integer number, std::string& out)
     out.append(digits, end);
 }
 
+// The escapes JSON has a short form for; the other control characters are
+// written as \u00xx.
+constexpr std::pair<char, std::string_view> short_escapes[] = {
+    {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"},
+    {'\n', "\\n"}, {'\r', "\\r"},  {'\t', "\\t"},
+};
+
 void write_string(const std::string& text, std::string& out, Json::error_handler_t not_utf8) {
-    if (!support::text::is_valid_utf8(text)) {
-        // the library's to refuse or to mend
-        out += Json(text).dump(-1, ' ', false, not_utf8);
-        return;
-    }
+    const std::size_t start = out.size();
     out += '"';
     std::size_t plain = 0; // start of the run not yet written
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            auto step = support::text::utf8_step(text, i);
+            if (!step.valid) {
+                // the library's to refuse or to mend
+                out.resize(start);
+                out += Json(text).dump(-1, ' ', false, not_utf8);
+                return;
+            }
+            i += step.length;
+            continue;
+        }
         if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
             continue;
         }
         out.append(text, plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
+        plain = ++i;
+        bool written = false;
+        for (const auto& [character, escape] : short_escapes) {
+            if (c == static_cast<unsigned char>(character)) {
+                out += escape;
+                written = true;
+                break;
+            }
+        }
+        if (!written) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
             out += escaped;
-        }
         }
     }
     out.append(text, plain, text.size() - plain);

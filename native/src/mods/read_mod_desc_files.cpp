@@ -115,10 +115,12 @@ support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& fol
     std::vector<std::size_t> answered;
     answered.reserve(archives.size());
     CachedLines cached_lines;
+    ModificationStamps stamps(folder);
     for (const auto& archive : archives) {
-        std::string filename = support::files::path_text(archive.filename());
+        auto name = archive.filename();
+        std::string filename = support::files::path_text(name);
         auto found = first_entry.find(filename);
-        auto stamp = modification_stamp(archive);
+        auto stamp = stamps.of(name);
         if (found != first_entry.end() && stamp && cache.mods[found->second].modifiedAt == *stamp) {
             answered.push_back(found->second);
             cached_lines.add(cache.mods[found->second].filename);

@@ -3,6 +3,7 @@
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -258,6 +259,34 @@ TEST_F(ModScan, NamesDecideWhatIsListedReadAndAnswered) {
     auto cache = Json::parse(cache_text());
     ASSERT_EQ(cache["mods"].size(), 1u);
     EXPECT_EQ(cache["mods"][0]["filename"], "FS25_a.zip.zip");
+}
+
+// Links count as what they lead to; a name that is not UTF-8 cannot be
+// answered and is reported.
+TEST_F(ModScan, ListingFollowsLinksAndReportsNamesThatAreNotText) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and names that are not UTF-8 are for POSIX systems";
+#else
+    mod("FS25_here.zip", "Here");
+    mod("FS25_moved.zip", "Moved");
+    const fs::path elsewhere = home.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::rename(folder / "FS25_moved.zip", elsewhere / "FS25_moved.zip");
+    fs::create_symlink(elsewhere / "FS25_moved.zip", folder / "FS25_linked.zip");
+    fs::create_directory_symlink(elsewhere, folder / "FS25_folder.zip");
+    fs::create_symlink(elsewhere / "gone.zip", folder / "FS25_dangling.zip");
+    mod("FS25_\xFF.zip", "Latin");
+
+    auto answer = scan();
+    auto names = filenames(answer);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FS25_here.zip", "FS25_linked.zip"})) << output;
+    EXPECT_TRUE(logged("Found 2 files\n")) << output;
+    EXPECT_TRUE(logged("[croplink_25_lib::file_utils][ERROR] Error reading entry: file name is not "
+                       "valid UTF-8: \"" +
+                       folder.string() + "/FS25_\\xFF.zip\"\n"))
+        << output;
+#endif
 }
 
 TEST_F(ModScan, ModsLackingTheirTextsAreReportedAndLeftOut) {

@@ -1,3 +1,5 @@
+#include "mods/mod_records.h"
+#include "support/json/write_compact.h"
 #include "support/zip/zip.h"
 #include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
@@ -511,6 +513,52 @@ TEST_F(ModScan, CacheEntriesAreReadAsObjectsOrArraysAndRewrittenWithoutStrangers
         R"({"mods":{"filename":"FS25_b.zip","version":"8","modName":"FS25_b","titles":["cached"],)"
         R"("description":"d"},"filename":"FS25_b.zip","modifiedAt":4300},)" +
             gone + "]}");
+}
+
+// A scan that changes no entry leaves mods.json unwritten without writing
+// the cache to compare when the file is exactly what writing it back gives;
+// anything else it writes to compare.
+TEST(CacheRecords, KnowWhetherTheTextIsWhatWritingThemBackGives) {
+    // escapes the writer writes too, and text it writes as it is
+    const std::string entry =
+        R"({"mods":{"filename":"FS25_a.zip","version":"1.0","modName":"FS25_a",)"
+        R"("titles":[{"en":["A \"quoted\"\n\\"],"de":["Pfl)"
+        "\xC3\xBC"
+        R"(ge"]}],"description":{}},"filename":"FS25_a.zip","modifiedAt":4200})";
+    const std::string cache = R"({"mods":[)" + entry + "]}";
+    auto swap = [&](const std::string& from, const std::string& to) {
+        std::string text = cache;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct Case {
+        const char* what;
+        std::string text;
+        bool as_written;
+    } cases[] = {
+        {"as written", R"({"mods":[)" + entry + "," + entry + "]}", true},
+        {"no entries", R"({"mods":[]})", true},
+        {"white space", swap("[{", "[ {"), false},
+        {"a line break at the end", cache + "\n", false},
+        {"an escaped slash", swap("1.0", R"(1\/0)"), false},
+        {"an escaped letter", swap("\xC3\xBC", R"(\u00fc)"), false},
+        {"a member of another name", swap(R"(,"modifiedAt")", R"(,"x":1,"modifiedAt")"), false},
+        {"members in another order",
+         swap(R"("filename":"FS25_a.zip","modifiedAt":4200)",
+              R"("modifiedAt":4200,"filename":"FS25_a.zip")"),
+         false},
+        {"an entry as an array", swap(entry, R"([["FS25_a.zip","1","FS25_a",1,2],"FS25_a.zip",0])"),
+         false},
+        {"a key twice in a value", swap(R"("description":{})", R"("description":{"a":1,"a":2})"),
+         false},
+    };
+    for (const auto& c : cases) {
+        bool as_written = !c.as_written;
+        auto read = mods::read_cache(c.text, &as_written);
+        ASSERT_TRUE(read) << c.what << ": " << read.error();
+        EXPECT_EQ(as_written, c.as_written) << c.what;
+        auto written = support::json::compact_text(mods::to_json(std::move(read).value()));
+        EXPECT_EQ(written == c.text, c.as_written) << c.what << ": " << written;
+    }
 }
 
 } // namespace

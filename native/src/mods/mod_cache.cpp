@@ -28,12 +28,13 @@ LoadedCache load_cache(const std::filesystem::path& folder) {
                     app::quoted(path) + ": " + text.error());
         return {};
     }
-    auto cache = read_cache(*text);
+    bool as_written = false;
+    auto cache = read_cache(*text, &as_written);
     if (!cache) {
         app::report(app::target_mods, "Error parsing cached response file: ", cache.error());
         return {};
     }
-    return {std::move(cache).value(), std::move(text).value()};
+    return {std::move(cache).value(), std::move(text).value(), as_written};
 }
 
 support::Result<void> save_cache(const std::filesystem::path& folder, std::string_view text,

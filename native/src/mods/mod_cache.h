@@ -15,6 +15,9 @@ namespace mods {
 struct LoadedCache {
     CachedModDescriptions descriptions;
     std::string text; // empty when the file is absent or unusable
+    // the text is exactly what writing `descriptions` back gives, so a scan
+    // that changes no entry need not write it to compare
+    bool as_written = false;
 };
 
 // load_cache

@@ -42,8 +42,8 @@ Json to_json(CachedModDescriptions&& cache) {
     return support::record::to_json(std::move(cache));
 }
 
-support::Result<CachedModDescriptions> read_cache(std::string_view text) {
-    return support::json::read_document<CachedModDescriptions>(text);
+support::Result<CachedModDescriptions> read_cache(std::string_view text, bool* as_written) {
+    return support::json::read_document<CachedModDescriptions>(text, as_written);
 }
 
 } // namespace mods

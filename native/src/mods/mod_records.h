@@ -51,6 +51,9 @@ Json to_json(CachedModDescriptions&& cache);
 // Reads the cache from JSON text strictly: each record from an object (exact
 // names, others skipped, none twice, none missing) or from an array of its
 // field values; the error names what is wrong and, for bad JSON, where.
-support::Result<CachedModDescriptions> read_cache(std::string_view text);
+// `as_written`, when given, tells whether the text is exactly what writing
+// the cache back gives.
+support::Result<CachedModDescriptions> read_cache(std::string_view text,
+                                                  bool* as_written = nullptr);
 
 } // namespace mods

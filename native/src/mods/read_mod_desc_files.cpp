@@ -97,7 +97,7 @@ class CachedLines {
 
 support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& folder) {
     support::log::info(target, "parse_mod_desc_files " + app::quoted(folder));
-    auto [cache, loaded_text] = load_cache(folder);
+    auto [cache, loaded_text, loaded_as_written] = load_cache(folder);
     auto archives = get_zip_file_paths(folder);
     support::log::print("Found " + std::to_string(archives.size()) + " files");
     support::log::print("Cached mods: " + std::to_string(cache.mods.size()));
@@ -114,6 +114,7 @@ support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& fol
     // the entry of each answered archive, in listing order
     std::vector<std::size_t> answered;
     answered.reserve(archives.size());
+    bool changed = false; // an entry added or replaced
     CachedLines cached_lines;
     ModificationStamps stamps(folder);
     for (const auto& archive : archives) {
@@ -146,6 +147,7 @@ support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& fol
         if (!mod) {
             continue;
         }
+        changed = true;
         if (found != first_entry.end()) {
             CachedModDesc& entry = cache.mods[found->second];
             entry.mods = std::move(*mod);
@@ -162,11 +164,13 @@ support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& fol
     // The answered mods are taken from the cache's JSON once it is saved, so
     // no mod is copied.
     Json cache_json = to_json(std::move(cache));
-    std::string cache_text;
-    cache_text.reserve(loaded_text.size());
-    support::json::write_compact(cache_json, cache_text);
-    if (auto saved = save_cache(folder, cache_text, loaded_text); !saved) {
-        return support::fail("Error writing cached response file: " + saved.error());
+    if (changed || !loaded_as_written) {
+        std::string cache_text;
+        cache_text.reserve(loaded_text.size());
+        support::json::write_compact(cache_json, cache_text);
+        if (auto saved = save_cache(folder, cache_text, loaded_text); !saved) {
+            return support::fail("Error writing cached response file: " + saved.error());
+        }
     }
     auto& entries = cache_json["mods"].get_ref<Json::array_t&>();
     app::Json answer = app::Json::array();

@@ -176,6 +176,9 @@ class PlainReader {
         return at_ == text_.size();
     }
 
+    // Whether the text held anything the compact writer would not write.
+    bool loose() const { return loose_; }
+
   private:
     bool value() {
         if (at_ == text_.size()) {
@@ -281,9 +284,12 @@ class PlainReader {
             }
             char escaped = text_[at_ + 1];
             switch (escaped) {
+            case '/':
+                loose_ = true;
+                out += escaped;
+                break;
             case '"':
             case '\\':
-            case '/':
                 out += escaped;
                 break;
             case 'b':
@@ -350,6 +356,7 @@ class PlainReader {
     void skip_space() {
         while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
                                       text_[at_] == '\n' || text_[at_] == '\r')) {
+            loose_ = true;
             ++at_;
         }
     }
@@ -357,6 +364,7 @@ class PlainReader {
     std::string_view text_;
     DocumentBuilder& builder_;
     std::size_t at_ = 0;
+    bool loose_ = false;
 };
 
 } // namespace
@@ -369,7 +377,9 @@ Result<Document> parse_strict(std::string_view text) {
     {
         Document document;
         DocumentBuilder builder(document);
-        if (PlainReader(text, builder).read()) {
+        PlainReader plain(text, builder);
+        if (plain.read()) {
+            document.compact_ = !plain.loose() && document.repeated_.empty();
             return document;
         }
     }

@@ -26,6 +26,18 @@ inline Bytes random_bytes(std::size_t n, unsigned seed) {
     return out;
 }
 
+// map_like_bytes
+//
+// `n` bytes shaped like a savegame's map files: noise, then structure that
+// compresses well; the same for the same seed.
+inline Bytes map_like_bytes(std::size_t n, unsigned seed) {
+    Bytes out = random_bytes(n / 2, seed);
+    for (std::size_t i = out.size(); i < n; ++i) {
+        out.push_back(static_cast<std::uint8_t>(i * 7 + (i >> 9)));
+    }
+    return out;
+}
+
 inline Bytes text_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
@@ -50,9 +62,14 @@ inline Bytes read_file(const std::filesystem::path& path) {
 // Every regular file below a folder by its "/"-separated relative name.
 using Tree = std::map<std::string, Bytes>;
 
+// The names are UTF-8, also where the narrow encoding of paths is another.
+inline std::filesystem::path utf8_name(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 inline void write_tree(const std::filesystem::path& root, const Tree& tree) {
     for (const auto& [name, bytes] : tree) {
-        write_file(root / name, bytes);
+        write_file(root / utf8_name(name), bytes);
     }
 }
 
@@ -63,7 +80,8 @@ inline Tree read_tree(const std::filesystem::path& root) {
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            tree[entry.path().lexically_relative(root).generic_string()] = read_file(entry.path());
+            auto name = entry.path().lexically_relative(root).generic_u8string();
+            tree[std::string(name.begin(), name.end())] = read_file(entry.path());
         }
     }
     return tree;

@@ -8,6 +8,7 @@
 #include "app/logging.h"
 #include "commands/app_commands.h"
 #include "common/log/log.h"
+#include "support/json/write_compact.h"
 
 #include <cstdio>
 #include <future>
@@ -107,6 +108,6 @@ int main(int argc, char** argv) {
         support::log::print("rejected: " + result.error());
         return 2;
     }
-    support::log::print(result->dump());
+    support::log::print(support::json::compact_text(*result));
     return 0;
 }

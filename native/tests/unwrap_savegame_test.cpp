@@ -105,26 +105,21 @@ TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
     EXPECT_NE(log.find("unwrap_savegame \"" + s.folder.string() + "\""), std::string::npos);
 }
 
+// A savegame packed by another writer, named by writer and method.
 class UnpacksOtherWriters : public testing::TestWithParam<std::string> {};
 
 TEST_P(UnpacksOtherWriters, ToIdenticalBytes) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Slot s;
-    write_tree(s.home.path() / "src", savegame_tree);
-    ASSERT_EQ(
-        test_archives::make_archive(GetParam(), s.home.path() / "src", s.home.path() / "in.zip"),
-        0);
-    auto [answer, log] = s.unwrap(read_file(s.home.path() / "in.zip"));
+    auto [answer, log] = s.unwrap(read_file(test_archives::path("savegame_" + GetParam())));
     EXPECT_EQ(answer, true) << log;
-    EXPECT_EQ(read_tree(s.folder), savegame_tree);
+    EXPECT_EQ(read_tree(s.folder), test_archives::tree("savegame"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, UnpacksOtherWriters,
-    testing::Values(test_archives::python_writer("stored"), test_archives::python_writer("deflate"),
-                    test_archives::python_writer("bzip2"), test_archives::python_writer("lzma"),
-                    test_archives::python_writer("zip64"), "7zz a -tzip -mm=Deflate64 {zip} .",
-                    "7zz a -tzip -mm=BZip2 {zip} .", "7zz a -tzip -mm=LZMA {zip} ."));
+INSTANTIATE_TEST_SUITE_P(Writers, UnpacksOtherWriters,
+                         testing::Values("python_stored", "python_deflate", "python_bzip2",
+                                         "python_lzma", "python_zip64", "7z_deflate64", "7z_bzip2",
+                                         "7z_lzma"),
+                         [](const auto& info) { return info.param; });
 
 TEST(UnwrapAndSaveSavegame, SkipsUnsafeNamesAndSplitsAtBothSeparators) {
     Slot s;
@@ -186,7 +181,6 @@ TEST(UnwrapAndSaveSavegame, AnEmptyArchiveWritesNothing) {
 
 // Any failure leaves the slot exactly as it was and no staging folder behind.
 TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     struct Case {
         std::string label;
         std::function<Bytes(const fs::path& scratch)> data;
@@ -213,13 +207,7 @@ TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
         {"third entry encrypted", third_damaged(Damage::Encryption),
          "Error creating zip archive: entry farms.xml is encrypted"},
         {"encrypted by 7-Zip with AES",
-         [](const fs::path& scratch) {
-             write_tree(scratch / "secret", {{"careerSavegame.xml", text_bytes("new")}});
-             EXPECT_EQ(test_archives::make_archive("7zz a -tzip -psecret -mem=AES256 {zip} .",
-                                                   scratch / "secret", scratch / "aes.zip"),
-                       0);
-             return read_file(scratch / "aes.zip");
-         },
+         [](const fs::path&) { return read_file(test_archives::path("savegame_7z_aes")); },
          "Error creating zip archive: entry careerSavegame.xml is encrypted"},
         {"entries sharing one piece of data",
          [](const fs::path&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/text/utf8_path.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,12 +49,13 @@ inline Bytes read_file(const std::filesystem::path& path) {
 
 // Tree
 //
-// Every regular file below a folder by its "/"-separated relative name.
+// Every regular file below a folder by its "/"-separated relative name, in
+// UTF-8.
 using Tree = std::map<std::string, Bytes>;
 
 inline void write_tree(const std::filesystem::path& root, const Tree& tree) {
     for (const auto& [name, bytes] : tree) {
-        write_file(root / name, bytes);
+        write_file(root / support::text::utf8_path(name), bytes);
     }
 }
 
@@ -63,7 +66,8 @@ inline Tree read_tree(const std::filesystem::path& root) {
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
-            tree[entry.path().lexically_relative(root).generic_string()] = read_file(entry.path());
+            auto name = entry.path().lexically_relative(root).generic_u8string();
+            tree[std::string(name.begin(), name.end())] = read_file(entry.path());
         }
     }
     return tree;

@@ -1,3 +1,4 @@
+#include "app/report.h"
 #include "file_utils/read_files_as_zip.h"
 #include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
@@ -9,6 +10,9 @@
 #include "testing/windows_skip.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace test_files;
@@ -306,6 +310,70 @@ TEST(UnwrapAndSaveSavegame, ASlotThatIsALinkKeepsItsLinkAndItsOtherFiles) {
                                      {"sub/mine.xml", {7}},
                                      {"sub/new.xml", {8}}}));
 }
+
+#ifdef _WIN32
+// The game holding a file of the slot open, as programs open files: then
+// Windows refuses to rename the slot, and no file that is open can be
+// removed. The download is refused, nothing changes, no staging remains, and
+// once the file is closed the same download goes in.
+TEST(UnwrapAndSaveSavegame, AFileTheGameHoldsOpenStopsTheDownloadAndNothingChanges) {
+    struct Case {
+        std::string label;
+        std::function<std::function<void()>(const fs::path&)> hold;
+    };
+    auto create_file = [](DWORD share) {
+        return [share](const fs::path& path) -> std::function<void()> {
+            HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(file, INVALID_HANDLE_VALUE);
+            return [file] { CloseHandle(file); };
+        };
+    };
+    const std::vector<Case> cases = {
+        {"CreateFileW sharing nothing", create_file(0)},
+        {"CreateFileW sharing reading and writing",
+         create_file(FILE_SHARE_READ | FILE_SHARE_WRITE)},
+        {"CreateFileW sharing reading, writing and deleting",
+         create_file(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)},
+        {"_wfopen for reading",
+         [](const fs::path& path) -> std::function<void()> {
+             FILE* file = _wfopen(path.c_str(), L"rb");
+             EXPECT_NE(file, nullptr);
+             return [file] { std::fclose(file); };
+         }},
+    };
+    const Tree before = {{"careerSavegame.xml", text_bytes("old career")},
+                         {"vehicles/vehicles.xml", text_bytes("old vehicles")},
+                         {"mine.xml", text_bytes("keep")}};
+    for (const auto& c : cases) {
+        Slot s;
+        write_tree(s.folder, before);
+        auto download = archive_of({{"careerSavegame.xml", text_bytes("new career")},
+                                    {"vehicles/vehicles.xml", text_bytes("new vehicles")}},
+                                   s.home.path());
+        auto close = c.hold(s.folder / "vehicles" / "vehicles.xml");
+        auto [answer, log] = s.unwrap(download);
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+        close();
+        EXPECT_TRUE(answer.is_null()) << c.label;
+        // The logged path ends in the held file's name, without its opening quote.
+        EXPECT_NE(log.find(app::quoted(fs::path("vehicles") / "vehicles.xml").substr(1) +
+                           " is open in another program; close the game and try again"),
+                  std::string::npos)
+            << c.label << "\n"
+            << log;
+        EXPECT_EQ(read_tree(s.folder), before) << c.label;
+
+        auto [again, again_log] = s.unwrap(download);
+        EXPECT_EQ(again, true) << c.label << "\n" << again_log;
+        EXPECT_EQ(read_tree(s.folder), (Tree{{"careerSavegame.xml", text_bytes("new career")},
+                                             {"vehicles/vehicles.xml", text_bytes("new vehicles")},
+                                             {"mine.xml", text_bytes("keep")}}))
+            << c.label;
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+    }
+}
+#endif
 
 TEST(UnwrapAndSaveSavegame, StagingFoldersOfAKilledRunAreRemovedByTheNext) {
     Slot s;

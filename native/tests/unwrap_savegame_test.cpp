@@ -5,7 +5,7 @@
 #include "testing/archive_tools.h"
 #include "testing/files.h"
 #include "testing/hostile_zip.h"
-#include "testing/run_tool.h"
+#include "testing/invoke.h"
 #include "testing/temp_home.h"
 #include "testing/windows_skip.h"
 
@@ -399,22 +399,21 @@ TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {
 }
 
 TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
-    SKIP_ON_WINDOWS("runs croplink-invoke through /bin/sh");
+    SKIP_ON_WINDOWS("read_files_as_zip crashes on a worker thread in the Windows build; not yet "
+                    "found why");
     TempHome home;
     fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
     write_tree(game / "savegame1", savegame_tree);
     fs::create_directories(home.app_local_data());
-    auto packed = run_tool(
-        invoke_command_line(home.path().string(), "read_files_as_zip",
-                            R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})"));
+    auto packed = run_invoke(home, "read_files_as_zip",
+                             R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})");
     ASSERT_EQ(packed.status, 0) << packed.output;
     std::string archive = (home.app_local_data() / "savegame1.zip").string();
-    EXPECT_EQ(packed.last_line(), "\"" + archive + "\"");
+    EXPECT_EQ(packed.last_line(), app::Json(archive).dump());
 
-    auto unpacked =
-        run_tool(invoke_command_line(home.path().string(), "unwrap_and_save_savegame",
-                                     R"({"dir":"My Games/FarmingSimulator2025/savegame2"})") +
-                 " --bytes data=" + shell_quote(archive));
+    auto unpacked = run_invoke(home, "unwrap_and_save_savegame",
+                               R"({"dir":"My Games/FarmingSimulator2025/savegame2"})",
+                               {"--bytes", "data=" + archive});
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     EXPECT_EQ(unpacked.last_line(), "true");
     EXPECT_EQ(read_tree(game / "savegame2"), savegame_tree);

@@ -1,11 +1,16 @@
 // croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...
+//                [--known-folders DOCUMENTS ROAMING_APP_DATA LOCAL_APP_DATA]
 //
-// Runs one call through the app's dispatcher with the folders of the current
-// HOME, prints log lines and events as they happen, then the answer as the last
-// line (compact JSON). A rejection prints "rejected: TEXT" and exits 2.
+// Runs one call through the app's dispatcher with the user's folders (on Linux
+// those of the current HOME; --known-folders names them instead, as tests do
+// on Windows, where no variable moves them), prints log lines and events as
+// they happen, then the answer as the last line (compact JSON). A rejection
+// prints "rejected: TEXT" and exits 2.
 #include "app/logging.h"
 #include "commands/app_commands.h"
 #include "common/log/log.h"
+#include "common/text/utf8_path.h"
+#include "platform/known_folders.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,12 +21,13 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...\n";
+    std::cerr << "usage: croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]... "
+                 "[--known-folders DOCUMENTS ROAMING_APP_DATA LOCAL_APP_DATA]\n";
     return 64;
 }
 
 support::Result<dispatch::Bytes> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(support::text::utf8_path(path), std::ios::binary | std::ios::ate);
     if (!in) {
         return support::fail("cannot open " + path);
     }
@@ -43,9 +49,14 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     std::string json_args = "{}";
     std::vector<std::pair<std::string, std::string>> byte_files;
+    platform::KnownFolders folders = platform::known_folders();
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--bytes" && i + 1 < argc) {
+        if (arg == "--known-folders" && i + 3 < argc) {
+            folders = {support::text::utf8_path(argv[i + 1]), support::text::utf8_path(argv[i + 2]),
+                       support::text::utf8_path(argv[i + 3])};
+            i += 3;
+        } else if (arg == "--bytes" && i + 1 < argc) {
             std::string spec = argv[++i];
             auto eq = spec.find('=');
             if (eq == std::string::npos) {
@@ -59,7 +70,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    app::AppHandle app(platform::known_folders(),
+    app::AppHandle app(folders,
                        [](std::string_view name, const app::Json&) -> support::Result<void> {
                            support::log::print("event: " + std::string(name));
                            return {};
@@ -87,8 +98,9 @@ int main(int argc, char** argv) {
     std::promise<support::Result<dispatch::Json>> answer;
     auto answered = answer.get_future();
     bool found = dispatcher.dispatch(dispatch::Call{
-        command, std::move(args).value(),
-        [&answer](support::Result<dispatch::Json> result) { answer.set_value(std::move(result)); }});
+        command, std::move(args).value(), [&answer](support::Result<dispatch::Json> result) {
+            answer.set_value(std::move(result));
+        }});
     if (!found) {
         support::log::print("rejected: " + dispatch::Dispatcher::not_found_text(command));
         return 2;

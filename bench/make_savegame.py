@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes a savegame-like folder of about SIZE_MB megabytes.
 
-make_savegame.py FOLDER SIZE_MB: three quarters in many XML files that
-compress like the game's (each its own mix of lines, none repeating another
-file), the rest in four large binary files, half noise and half structure.
+make_savegame.py FOLDER SIZE_MB: as a real savegame, most of it in a few
+large map files of 10 to 60 MB (density and info layers: stretches of noise,
+of few distinct values and of runs, in 1 MiB blocks), and a twentieth in many
+small XML files that compress like the game's (each its own mix of lines,
+none repeating another file).
 """
 import os
 import random
@@ -11,6 +13,7 @@ import sys
 
 folder, size_mb = sys.argv[1], int(sys.argv[2])
 rng = random.Random(25)
+MB = 1 << 20
 states = ["growing", "harvest", "withered", "plowed", "sown", "fertilized"]
 fruits = ["wheat", "barley", "canola", "maize", "sunflower", "soybean", "potato", "grass"]
 pool = [
@@ -19,8 +22,8 @@ pool = [
        rng.uniform(-1024, 1024), rng.random(), rng.randrange(1, 9))
     for i in range(200000)
 ]
-xml_bytes = size_mb * (1 << 20) * 3 // 4
-binary_bytes = size_mb * (1 << 20) - xml_bytes
+xml_bytes = size_mb * MB // 20
+map_bytes = size_mb * MB - xml_bytes
 
 written = 0
 index = 0
@@ -34,9 +37,22 @@ while written < xml_bytes:
     written += len(text)
     index += 1
 
-for i in range(4):
-    half = binary_bytes // 8
-    structured = bytes((j * 7 + (j >> 9)) & 0xFF for j in range(1 << 16)) * (half // (1 << 16))
-    with open(os.path.join(folder, "terrain%d.grle" % i), "wb") as f:
-        f.write(rng.randbytes(half))
-        f.write(structured)
+# Bytes of a map layer with a few states: noise mapped onto four values.
+few_values = bytes((0, 1, 2, 8) * 64)
+index = 0
+while map_bytes > 0:
+    size = min(map_bytes, rng.randrange(10, 61) * MB)
+    map_bytes -= size
+    with open(os.path.join(folder, "densityMap%02d.gdm" % index), "wb") as f:
+        while size > 0:
+            n = min(size, MB)
+            kind = rng.random()
+            if kind < 0.3:
+                block = rng.randbytes(n)
+            elif kind < 0.8:
+                block = rng.randbytes(n).translate(few_values)
+            else:
+                block = bytes([rng.randrange(256)]) * n
+            f.write(block)
+            size -= n
+    index += 1

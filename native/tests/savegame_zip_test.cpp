@@ -5,10 +5,12 @@
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace test_files;
@@ -213,6 +215,63 @@ TEST(ReadFilesAsZip, AFullDiskLeavesNoHalfWrittenArchive) {
         packed = s.pack();
     }
     EXPECT_TRUE(packed.first.is_null()) << packed.second;
+    EXPECT_EQ(app_folder_names(s), std::set<std::string>{});
+}
+
+TEST(ReadFilesAsZip, LargeFilesArePackedInPiecesTheSameOnOneThreadAsOnMany) {
+    Savegames s;
+    Tree tree = sample_savegame();
+    tree["terrain.heightmap.png"] = map_like_bytes(4 << 20, 1);
+    tree["mapData/densityMap_fruits.gdm"] = map_like_bytes((9 << 20) + 77, 2);
+    write_tree(s.folder, tree);
+    std::vector<std::vector<support::zip::Entry>> listings;
+    for (unsigned threads : {1u, 8u}) {
+        auto path = s.home.path() / ("threads" + std::to_string(threads) + ".zip");
+        auto created = file_utils::create_zip_archive(s.folder, path, threads);
+        ASSERT_TRUE(created) << created.error();
+        auto archive = support::zip::Archive::open_file(path);
+        ASSERT_TRUE(archive) << archive.error().text;
+        Tree unpacked;
+        for (std::size_t i = 0; i < archive->entries().size(); ++i) {
+            auto content = archive->read(i);
+            ASSERT_TRUE(content) << content.error().text;
+            unpacked[archive->entries()[i].name] = *content;
+        }
+        EXPECT_EQ(unpacked, tree) << threads;
+        listings.push_back(archive->entries());
+    }
+    ASSERT_EQ(listings[0].size(), listings[1].size());
+    for (std::size_t i = 0; i < listings[0].size(); ++i) {
+        const auto &one = listings[0][i], &many = listings[1][i];
+        EXPECT_EQ(one.name, many.name);
+        EXPECT_EQ(one.crc32, many.crc32) << one.name;
+        EXPECT_EQ(one.compressed_size, many.compressed_size) << one.name;
+        EXPECT_EQ(one.local_header_offset, many.local_header_offset) << one.name;
+    }
+    independent_listing(s.home.path() / "threads8.zip", s.home.path() / "out");
+    EXPECT_EQ(read_tree(s.home.path() / "out"), tree);
+}
+
+TEST(ReadFilesAsZip, ALargeFileRewrittenWhileItIsReadFailsThePacking) {
+    Savegames s;
+    fs::path map = s.folder / "terrain.grle";
+    write_tree(s.folder, {{"careerSavegame.xml", text_bytes("<careerSavegame/>")},
+                          {"terrain.grle", map_like_bytes(6 << 20, 4)}});
+    std::atomic<bool> packed = false;
+    std::thread game([&] {
+        auto when = fs::last_write_time(map);
+        while (!packed) {
+            when += std::chrono::seconds(1);
+            fs::last_write_time(map, when);
+        }
+    });
+    auto [answer, log] = s.pack();
+    packed = true;
+    game.join();
+    EXPECT_TRUE(answer.is_null()) << log;
+    EXPECT_NE(log.find("[ERROR] Error creating zip archive: cannot read "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("kept changing"), std::string::npos) << log;
     EXPECT_EQ(app_folder_names(s), std::set<std::string>{});
 }
 

@@ -95,8 +95,6 @@ struct Slot {
 const Tree savegame_tree = sample_savegame();
 
 TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
-    SKIP_ON_WINDOWS("read_files_as_zip crashes on a worker thread in the Windows build; not yet "
-                    "found why");
     Slot s;
     write_tree(s.game / "savegame1", savegame_tree);
     fs::create_directories(s.home.app_local_data());
@@ -106,7 +104,9 @@ TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
     auto [answer, log] = s.unwrap(read_file(packed.get<std::string>()));
     EXPECT_EQ(answer, true) << log;
     EXPECT_EQ(read_tree(s.folder), savegame_tree);
-    EXPECT_NE(log.find("unwrap_savegame \"" + s.folder.string() + "\""), std::string::npos);
+    // The slot's path as the command resolves it: Windows keeps the given "/".
+    auto slot = s.home.documents() / "My Games/FarmingSimulator2025/savegame3";
+    EXPECT_NE(log.find("unwrap_savegame " + app::quoted(slot)), std::string::npos) << log;
 }
 
 // A savegame packed by another writer, named by writer and method.

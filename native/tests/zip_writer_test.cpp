@@ -178,6 +178,118 @@ TEST(ZipWriter, RefusesWhatTheFormatCannotHoldWithoutZip64) {
     EXPECT_EQ(archive->entries()[0].name, "small.txt");
 }
 
+// pieces_of
+//
+// Hands `bytes` over as a streamed entry's pull does; fails once `fail_at`
+// bytes have been handed over.
+support::zip::Pull pieces_of(const Bytes& bytes, std::size_t fail_at = SIZE_MAX) {
+    auto at = std::make_shared<std::size_t>(0);
+    return
+        [&bytes, at, fail_at](std::span<std::uint8_t> buffer) -> support::zip::Result<std::size_t> {
+            if (*at >= fail_at) {
+                return support::zip::Error{ErrorKind::Io, "the disk went away"};
+            }
+            std::size_t n = std::min(buffer.size(), bytes.size() - *at);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*at), n, buffer.begin());
+            *at += n;
+            return n;
+        };
+}
+
+// Entries streamed in pieces beside a whole one: a map file of several
+// compression jobs and pieces, and an empty one.
+const Bytes streamed_map = map_like_bytes((5 << 20) + 123, 3);
+const std::vector<std::pair<std::string, Bytes>> streamed_entries = {
+    {"careerSavegame.xml", text_bytes("<careerSavegame/>")},
+    {"map\\densityMap_fruits.gdm", streamed_map},
+    {"empty.grle", {}},
+};
+
+fs::path write_streamed_sample(const fs::path& path, int workers) {
+    auto writer = Writer::create(path, {});
+    EXPECT_TRUE(writer);
+    EXPECT_TRUE(writer->start_entry(streamed_entries[0].first));
+    EXPECT_TRUE(writer->write_entry(streamed_entries[0].second));
+    for (std::size_t i = 1; i < streamed_entries.size(); ++i) {
+        const auto& [name, bytes] = streamed_entries[i];
+        EXPECT_TRUE(writer->start_entry(name));
+        auto written = writer->write_streamed(bytes.size(), pieces_of(bytes), workers);
+        EXPECT_TRUE(written) << written.error().text;
+    }
+    EXPECT_TRUE(writer->finish());
+    return path;
+}
+
+TEST(ZipWriter, StreamedEntriesReadBackAndAreTheSameOnOneWorkerAsOnMany) {
+    TempHome home;
+    for (int workers : {0, 1, 6}) {
+        auto path =
+            write_streamed_sample(home.path() / ("w" + std::to_string(workers) + ".zip"), workers);
+        auto archive = Archive::open_file(path);
+        ASSERT_TRUE(archive) << archive.error().text;
+        ASSERT_EQ(archive->entries().size(), streamed_entries.size());
+        for (std::size_t i = 0; i < streamed_entries.size(); ++i) {
+            EXPECT_EQ(archive->entries()[i].name, streamed_entries[i].first);
+            EXPECT_EQ(archive->entries()[i].size, streamed_entries[i].second.size());
+            auto content = archive->read(i);
+            ASSERT_TRUE(content) << content.error().text;
+            EXPECT_EQ(*content, streamed_entries[i].second) << workers << " " << i;
+        }
+    }
+    EXPECT_EQ(read_file(home.path() / "w1.zip"), read_file(home.path() / "w6.zip"));
+}
+
+TEST(ZipWriter, IndependentReadersReadStreamedEntries) {
+    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
+    TempHome home;
+    auto path = write_streamed_sample(home.path() / "out.zip", 4);
+    auto run =
+        run_tool("/usr/bin/python3 " + shell_quote(read_zip) + " " + shell_quote(path.string()) +
+                 " " + shell_quote((home.path() / "out").string()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_file(home.path() / "out/map/densityMap_fruits.gdm"), streamed_map);
+    auto tested = run_tool("7zz t " + shell_quote(path.string()));
+    EXPECT_EQ(tested.status, 0) << tested.output;
+}
+
+TEST(ZipWriter, AStreamedEntryThatFailsIsLeftOut) {
+    struct Case {
+        std::string label;
+        std::uint64_t announced;
+        std::size_t fail_at;
+        std::string error;
+    };
+    const Bytes content = map_like_bytes(3 << 20, 5);
+    const std::vector<Case> cases = {
+        {"a pull that fails half-way", content.size(), content.size() / 2, "the disk went away"},
+        {"fewer bytes than announced", content.size() + 1, SIZE_MAX, "fewer bytes"},
+        {"more bytes than announced", content.size() - 1, SIZE_MAX, "more bytes"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        auto path = home.path() / "out.zip";
+        auto writer = Writer::create(path, {});
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->start_entry("before.xml"));
+        ASSERT_TRUE(writer->write_entry(text_bytes("before")));
+        ASSERT_TRUE(writer->start_entry("broken.grle"));
+        auto written = writer->write_streamed(c.announced, pieces_of(content, c.fail_at), 2);
+        ASSERT_FALSE(written) << c.label;
+        EXPECT_NE(written.error().text.find(c.error), std::string::npos)
+            << c.label << ": " << written.error().text;
+        ASSERT_TRUE(writer->start_entry("after.xml"));
+        ASSERT_TRUE(writer->write_entry(text_bytes("after")));
+        ASSERT_TRUE(writer->finish());
+        auto archive = Archive::open_file(path);
+        ASSERT_TRUE(archive) << c.label << ": " << archive.error().text;
+        ASSERT_EQ(archive->entries().size(), 2u) << c.label;
+        EXPECT_EQ(archive->entries()[1].name, "after.xml") << c.label;
+        auto after = archive->read(1);
+        ASSERT_TRUE(after) << c.label << ": " << after.error().text;
+        EXPECT_EQ(*after, text_bytes("after")) << c.label;
+    }
+}
+
 TEST(ZipWriter, ReportsAFullDiskWhenFinishing) {
     auto writer = Writer::create("/dev/full", {});
     ASSERT_TRUE(writer);

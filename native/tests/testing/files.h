@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/text/utf8_path.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +22,18 @@ inline Bytes random_bytes(std::size_t n, unsigned seed) {
     Bytes out(n);
     for (auto& b : out) {
         b = static_cast<std::uint8_t>(gen());
+    }
+    return out;
+}
+
+// map_like_bytes
+//
+// `n` bytes shaped like a savegame's map files: noise, then structure that
+// compresses well; the same for the same seed.
+inline Bytes map_like_bytes(std::size_t n, unsigned seed) {
+    Bytes out = random_bytes(n / 2, seed);
+    for (std::size_t i = out.size(); i < n; ++i) {
+        out.push_back(static_cast<std::uint8_t>(i * 7 + (i >> 9)));
     }
     return out;
 }
@@ -53,9 +63,14 @@ inline Bytes read_file(const std::filesystem::path& path) {
 // UTF-8.
 using Tree = std::map<std::string, Bytes>;
 
+// The names are UTF-8, also where the narrow encoding of paths is another.
+inline std::filesystem::path utf8_name(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 inline void write_tree(const std::filesystem::path& root, const Tree& tree) {
     for (const auto& [name, bytes] : tree) {
-        write_file(root / support::text::utf8_path(name), bytes);
+        write_file(root / utf8_name(name), bytes);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -63,25 +64,9 @@ Result<Stamp> stamp_of(const std::filesystem::path& path) {
     return stamp;
 }
 
-// Reads to the end of the file, `expected` bytes or more or fewer.
-Result<void> read_all(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t expected) {
-    bytes.resize(expected + 1); // one byte more sees the end without growing
-    std::size_t n = 0;
-    for (;;) {
-        if (n == bytes.size()) {
-            bytes.resize(n + std::max<std::size_t>(65536, n / 2));
-        }
-        std::size_t got = std::fread(bytes.data() + n, 1, bytes.size() - n, file);
-        n += got;
-        if (got == 0) {
-            break;
-        }
-    }
-    bytes.resize(n);
-    if (std::ferror(file)) {
-        return fail(os_error(errno));
-    }
-    return {};
+std::string kept_changing() {
+    return "the file kept changing while it was read (" + std::to_string(max_read_attempts) +
+           " tries)";
 }
 
 } // namespace
@@ -109,27 +94,98 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
 
 Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
+    if (auto read = read_unchanged(path, bytes); !read) {
+        return fail(read.error());
+    }
+    return bytes;
+}
+
+Result<void> read_unchanged(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
     for (int attempt = 0; attempt < max_read_attempts; ++attempt) {
-        auto before = stamp_of(path);
-        if (!before) {
-            return fail(before.error());
+        auto file = FileInPieces::open(path);
+        if (!file) {
+            return fail(file.error());
         }
-        std::FILE* file = open_file(path, false);
-        if (file == nullptr) {
-            return fail(os_error(errno));
-        }
-        auto read = read_all(file, bytes, static_cast<std::size_t>(before->size));
-        std::fclose(file);
-        if (!read) {
-            return fail(read.error());
-        }
-        auto after = stamp_of(path);
-        if (after && *after == *before && bytes.size() == before->size) {
-            return bytes;
+        bytes.resize(static_cast<std::size_t>(file->size()));
+        for (std::size_t n = 0;;) {
+            auto got = file->read(std::span(bytes).subspan(n));
+            if (!got && file->changed()) {
+                break;
+            }
+            if (!got) {
+                return fail(got.error());
+            }
+            if (*got == 0) {
+                return {};
+            }
+            n += *got;
         }
     }
-    return fail("the file kept changing while it was read (" + std::to_string(max_read_attempts) +
-                " tries)");
+    return fail(kept_changing());
+}
+
+Result<FileInPieces> FileInPieces::open(const std::filesystem::path& path) {
+    auto before = stamp_of(path);
+    if (!before) {
+        return fail(before.error());
+    }
+    std::FILE* file = open_file(path, false);
+    if (file == nullptr) {
+        return fail(os_error(errno));
+    }
+    return FileInPieces(path, file, before->size, before->modified);
+}
+
+FileInPieces::FileInPieces(std::filesystem::path path, std::FILE* file, std::uintmax_t size,
+                           std::filesystem::file_time_type modified)
+    : path_(std::move(path)), file_(file), size_(size), left_(size), modified_(modified) {}
+
+FileInPieces::FileInPieces(FileInPieces&& other) noexcept
+    : path_(std::move(other.path_)), file_(std::exchange(other.file_, nullptr)), size_(other.size_),
+      left_(other.left_), modified_(other.modified_), changed_(other.changed_) {}
+
+FileInPieces& FileInPieces::operator=(FileInPieces&& other) noexcept {
+    std::swap(path_, other.path_);
+    std::swap(file_, other.file_);
+    std::swap(size_, other.size_);
+    std::swap(left_, other.left_);
+    std::swap(modified_, other.modified_);
+    std::swap(changed_, other.changed_);
+    return *this;
+}
+
+FileInPieces::~FileInPieces() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+Result<std::size_t> FileInPieces::read(std::span<std::uint8_t> buffer) {
+    if (left_ == 0) {
+        // The end of the size it had: anything more, or another stamp, is a
+        // rewritten file.
+        bool longer = std::fgetc(file_) != EOF;
+        if (std::ferror(file_)) {
+            return fail(os_error(errno));
+        }
+        auto after = stamp_of(path_);
+        changed_ = longer || !after || *after != Stamp{size_, modified_};
+        if (changed_) {
+            return fail(kept_changing());
+        }
+        return std::size_t{0};
+    }
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(left_, buffer.size()));
+    std::size_t got = std::fread(buffer.data(), 1, wanted, file_);
+    if (got < wanted) {
+        if (std::ferror(file_)) {
+            return fail(os_error(errno));
+        }
+        changed_ = true; // shorter than it was
+        return fail(kept_changing());
+    }
+    left_ -= got;
+    return got;
 }
 
 Result<std::string> read_text(const std::filesystem::path& path) {

@@ -3,7 +3,9 @@
 #include "common/result/result.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,49 @@ inline constexpr int max_read_attempts = 4;
 // the same: a file the game rewrites while we read it is read again, up to
 // max_read_attempts times, then the read fails rather than answer a torn copy.
 Result<std::vector<std::uint8_t>> read_unchanged(const std::filesystem::path& path);
+
+// As read_unchanged, into `bytes`, whose memory is reused: a thread reading
+// many files keeps one buffer.
+Result<void> read_unchanged(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
+// FileInPieces
+//
+// A file too large to hold, read piece by piece with the checks of
+// read_unchanged: its last read fails when the file changed since it was
+// opened (its size, its modification time, or bytes past the size it had), and
+// changed() then tells that reading it again may succeed. Movable, not
+// copyable.
+class FileInPieces {
+  public:
+    static Result<FileInPieces> open(const std::filesystem::path& path);
+
+    FileInPieces(FileInPieces&& other) noexcept;
+    FileInPieces& operator=(FileInPieces&& other) noexcept;
+    ~FileInPieces();
+
+    // size
+    //
+    // The size the file had when it was opened: what the reads hand over.
+    std::uintmax_t size() const { return size_; }
+
+    // read
+    //
+    // Fills `buffer` with the next bytes, 0 after the last.
+    Result<std::size_t> read(std::span<std::uint8_t> buffer);
+
+    bool changed() const { return changed_; }
+
+  private:
+    FileInPieces(std::filesystem::path path, std::FILE* file, std::uintmax_t size,
+                 std::filesystem::file_time_type modified);
+
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::uintmax_t size_ = 0;
+    std::uintmax_t left_ = 0;
+    std::filesystem::file_time_type modified_;
+    bool changed_ = false;
+};
 
 // write_atomically
 //

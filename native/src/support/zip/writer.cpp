@@ -39,6 +39,21 @@ Error write_error(const std::filesystem::path& path) {
     return io_error("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
+Error encoder_error(std::size_t code) {
+    return io_error(std::string("Zstandard compression failed: ") + ZSTD_getErrorName(code));
+}
+
+using Encoder = std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)>;
+
+// Streamed entries are compressed in jobs of this size, one a worker: small
+// enough that a file of a few jobs keeps every worker busy, large enough that
+// the ratio barely suffers.
+constexpr int streamed_job_size = 1 << 20;
+constexpr std::size_t streamed_piece_size = 1 << 20;
+
+// Where the CRC-32 and the two sizes stand in a local header.
+constexpr std::uint64_t local_header_sizes_at = 14;
+
 // One central-directory record, kept until the archive is finished.
 struct Record {
     std::string name;
@@ -67,6 +82,41 @@ DosDateTime dos_date_time(std::chrono::system_clock::time_point when) {
         static_cast<std::uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday)};
 }
 
+struct Compressor::Context {
+    Encoder encoder{ZSTD_createCCtx(), &ZSTD_freeCCtx};
+    // Kept for the next entry: a fresh buffer an entry would leave the
+    // allocator holding freed memory on every compressing thread.
+    std::vector<std::uint8_t> output;
+};
+
+Compressor::Compressor() : context_(std::make_unique<Context>()) {}
+Compressor::Compressor(Compressor&&) noexcept = default;
+Compressor& Compressor::operator=(Compressor&&) noexcept = default;
+Compressor::~Compressor() = default;
+
+Result<Compressed> Compressor::compress(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= limit32) {
+        return too_large("a file of 4 GiB or more cannot be stored");
+    }
+    if (!context_ || !context_->encoder) {
+        return io_error("cannot start the Zstandard encoder");
+    }
+    auto& output = context_->output;
+    output.resize(ZSTD_compressBound(bytes.size()));
+    std::size_t n = ZSTD_compressCCtx(context_->encoder.get(), output.data(), output.size(),
+                                      bytes.data(), bytes.size(), zstd_level);
+    if (ZSTD_isError(n)) {
+        return encoder_error(n);
+    }
+    // Frames wait for their turn in the archive: they hold only their size.
+    Compressed out;
+    out.frame.assign(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(n));
+    out.crc32 =
+        static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
+    out.size = bytes.size();
+    return out;
+}
+
 struct Writer::State {
     std::filesystem::path path;
     std::FILE* file = nullptr;
@@ -75,6 +125,11 @@ struct Writer::State {
     std::deque<std::string> started; // entries begun and not yet written, oldest first
     std::uint64_t offset = 0;
     std::vector<char> buffer = std::vector<char>(1 << 20);
+    Compressor compressor;
+    // The encoder of streamed entries, kept with its threads for the next one.
+    Encoder streaming{nullptr, &ZSTD_freeCCtx};
+    int streaming_workers = 0;
+    std::vector<std::uint8_t> piece, output;
 
     ~State() {
         if (file != nullptr) {
@@ -91,6 +146,60 @@ struct Writer::State {
         }
         offset += n;
         return true;
+    }
+
+    std::string take_started() {
+        std::string name = std::move(started.front());
+        started.pop_front();
+        return name;
+    }
+
+    bool put_local_header(const std::string& name, std::uint32_t crc32,
+                          std::uint64_t compressed_size, std::uint64_t size) {
+        std::vector<std::uint8_t> header;
+        header.reserve(30 + name.size());
+        put32(header, 0x04034b50);
+        put16(header, version_needed);
+        put16(header, name_flags(name));
+        put16(header, 93);
+        put16(header, stamp.time);
+        put16(header, stamp.date);
+        put32(header, crc32);
+        put32(header, static_cast<std::uint32_t>(compressed_size));
+        put32(header, static_cast<std::uint32_t>(size));
+        put16(header, static_cast<std::uint32_t>(name.size()));
+        put16(header, 0);
+        header.insert(header.end(), name.begin(), name.end());
+        return put(header.data(), header.size());
+    }
+
+    // Leaves the entry begun at `start` out: the next one is written there.
+    Error rewind(std::uint64_t start, Error error) {
+        std::clearerr(file);
+        seek(file, start);
+        offset = start;
+        return error;
+    }
+
+    // The streaming encoder with `workers` threads; one the library cannot
+    // give threads compresses on the caller's.
+    ZSTD_CCtx* streaming_encoder(int workers) {
+        if (!streaming || streaming_workers != workers) {
+            streaming.reset(ZSTD_createCCtx());
+            if (!streaming) {
+                return nullptr;
+            }
+            ZSTD_CCtx_setParameter(streaming.get(), ZSTD_c_compressionLevel, zstd_level);
+            if (workers > 0 &&
+                !ZSTD_isError(ZSTD_CCtx_setParameter(streaming.get(), ZSTD_c_nbWorkers, workers))) {
+                ZSTD_CCtx_setParameter(streaming.get(), ZSTD_c_jobSize, streamed_job_size);
+            }
+            streaming_workers = workers;
+            piece.resize(streamed_piece_size);
+            output.resize(ZSTD_CStreamOutSize());
+        }
+        ZSTD_CCtx_reset(streaming.get(), ZSTD_reset_session_only);
+        return streaming.get();
     }
 };
 
@@ -122,35 +231,11 @@ Result<void> Writer::start_entry(std::string name) {
     return {};
 }
 
-Result<Writer::Compressed> Writer::compress(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= limit32) {
-        return too_large("a file of 4 GiB or more cannot be stored");
-    }
-    // One context a thread: packing compresses entries on several threads.
-    thread_local std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(),
-                                                                              &ZSTD_freeCCtx);
-    if (!context) {
-        return io_error("cannot start the Zstandard encoder");
-    }
-    Compressed out;
-    out.frame.resize(ZSTD_compressBound(bytes.size()));
-    std::size_t n = ZSTD_compressCCtx(context.get(), out.frame.data(), out.frame.size(),
-                                      bytes.data(), bytes.size(), zstd_level);
-    if (ZSTD_isError(n)) {
-        return io_error(std::string("Zstandard compression failed: ") + ZSTD_getErrorName(n));
-    }
-    out.frame.resize(n);
-    out.crc32 =
-        static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
-    out.size = bytes.size();
-    return out;
-}
-
 Result<void> Writer::write_entry(std::span<const std::uint8_t> bytes) {
     if (state_->started.empty()) {
         return io_error("no entry was started");
     }
-    return write_compressed(compress(bytes));
+    return write_compressed(state_->compressor.compress(bytes));
 }
 
 Result<void> Writer::write_compressed(const Result<Compressed>& compressed) {
@@ -158,8 +243,7 @@ Result<void> Writer::write_compressed(const Result<Compressed>& compressed) {
     if (s.started.empty()) {
         return io_error("no entry was started");
     }
-    std::string name = std::move(s.started.front());
-    s.started.pop_front();
+    std::string name = s.take_started();
     if (!compressed) {
         return compressed.error();
     }
@@ -170,35 +254,92 @@ Result<void> Writer::write_compressed(const Result<Compressed>& compressed) {
     if (s.offset >= limit32) {
         return too_large("the archive has grown past 4 GiB");
     }
-    std::uint16_t flags = name_flags(name);
-    std::vector<std::uint8_t> header;
-    header.reserve(30 + name.size());
-    put32(header, 0x04034b50);
-    put16(header, version_needed);
-    put16(header, flags);
-    put16(header, 93);
-    put16(header, s.stamp.time);
-    put16(header, s.stamp.date);
-    put32(header, content.crc32);
-    put32(header, static_cast<std::uint32_t>(content.frame.size()));
-    put32(header, static_cast<std::uint32_t>(content.size));
-    put16(header, static_cast<std::uint32_t>(name.size()));
-    put16(header, 0);
-    header.insert(header.end(), name.begin(), name.end());
-
     std::uint64_t start = s.offset;
-    if (!s.put(header.data(), header.size()) ||
+    if (!s.put_local_header(name, content.crc32, content.frame.size(), content.size) ||
         !s.put(content.frame.data(), content.frame.size())) {
-        auto error = write_error(s.path);
-        // Leave the entry out: the next one is written where this one began.
-        std::clearerr(s.file);
-        seek(s.file, start);
-        s.offset = start;
-        return error;
+        return s.rewind(start, write_error(s.path));
     }
     s.records.push_back(
         Record{std::move(name), content.crc32, static_cast<std::uint32_t>(content.frame.size()),
                static_cast<std::uint32_t>(content.size), static_cast<std::uint32_t>(start)});
+    return {};
+}
+
+Result<void> Writer::write_streamed(std::uint64_t size, const Pull& pull, int workers) {
+    State& s = *state_;
+    if (s.started.empty()) {
+        return io_error("no entry was started");
+    }
+    std::string name = s.take_started();
+    if (size >= limit32) {
+        return too_large("a file of 4 GiB or more cannot be stored");
+    }
+    if (s.offset >= limit32) {
+        return too_large("the archive has grown past 4 GiB");
+    }
+    ZSTD_CCtx* encoder = s.streaming_encoder(workers);
+    if (encoder == nullptr) {
+        return io_error("cannot start the Zstandard encoder");
+    }
+    // The frame names its size, as the frames of write_entry do.
+    ZSTD_CCtx_setPledgedSrcSize(encoder, size);
+    std::uint64_t start = s.offset;
+    // A frame left half-way is dropped with its encoder: the library's
+    // workers may still hold jobs of it, and only freeing waits for them.
+    auto leave_out = [&](Error error) {
+        s.streaming.reset();
+        return s.rewind(start, std::move(error));
+    };
+    if (!s.put_local_header(name, 0, 0, 0)) {
+        return leave_out(write_error(s.path));
+    }
+    std::uint64_t data_start = s.offset;
+    auto crc = crc32(0, nullptr, 0);
+    std::uint64_t total = 0;
+    for (bool ended = false; !ended;) {
+        auto got = pull(s.piece);
+        if (!got) {
+            return leave_out(got.error());
+        }
+        total += *got;
+        ended = *got == 0;
+        if (total > size || (ended && total != size)) {
+            return leave_out(io_error("the content of " + name + " has " +
+                                      (ended ? "fewer" : "more") + " bytes than " +
+                                      std::to_string(size)));
+        }
+        crc = crc32_z(crc, s.piece.data(), *got);
+        ZSTD_inBuffer in{s.piece.data(), *got, 0};
+        auto mode = ended ? ZSTD_e_end : ZSTD_e_continue;
+        for (bool flushed = false; !flushed;) {
+            ZSTD_outBuffer out{s.output.data(), s.output.size(), 0};
+            std::size_t left = ZSTD_compressStream2(encoder, &out, &in, mode);
+            if (ZSTD_isError(left)) {
+                return leave_out(encoder_error(left));
+            }
+            if (!s.put(s.output.data(), out.pos)) {
+                return leave_out(write_error(s.path));
+            }
+            flushed = ended ? left == 0 : in.pos == in.size;
+        }
+    }
+    std::uint64_t compressed_size = s.offset - data_start;
+    if (compressed_size >= limit32) {
+        return leave_out(too_large("an entry of 4 GiB or more cannot be stored"));
+    }
+    std::vector<std::uint8_t> sizes;
+    put32(sizes, static_cast<std::uint32_t>(crc));
+    put32(sizes, static_cast<std::uint32_t>(compressed_size));
+    put32(sizes, static_cast<std::uint32_t>(size));
+    if (seek(s.file, start + local_header_sizes_at) != 0 ||
+        std::fwrite(sizes.data(), 1, sizes.size(), s.file) != sizes.size() ||
+        seek(s.file, s.offset) != 0) {
+        return leave_out(write_error(s.path));
+    }
+    s.records.push_back(Record{std::move(name), static_cast<std::uint32_t>(crc),
+                               static_cast<std::uint32_t>(compressed_size),
+                               static_cast<std::uint32_t>(size),
+                               static_cast<std::uint32_t>(start)});
     return {};
 }
 

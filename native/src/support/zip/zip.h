@@ -169,12 +169,51 @@ struct DosDateTime {
 // 1980-01-01 00:00:00.
 DosDateTime dos_date_time(std::chrono::system_clock::time_point when);
 
+// Compressed
+//
+// The Zstandard frame the writer stores for some content, with its CRC-32.
+struct Compressed {
+    std::vector<std::uint8_t> frame;
+    std::uint32_t crc32 = 0;
+    std::uint64_t size = 0;
+};
+
+// Compressor
+//
+// The Zstandard (level 3) encoder of the writer's entries, keeping its state
+// from one entry to the next: one a thread lets a packer compress entries on
+// several and hand the results to Writer::write_compressed in order. Movable,
+// not copyable.
+class Compressor {
+  public:
+    Compressor();
+    Compressor(Compressor&&) noexcept;
+    Compressor& operator=(Compressor&&) noexcept;
+    ~Compressor();
+
+    // compress
+    //
+    // The frame and CRC-32 of `bytes`; fails for 4 GiB or more.
+    Result<Compressed> compress(std::span<const std::uint8_t> bytes);
+
+  private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+};
+
+// Pull
+//
+// Hands over the next bytes of a streamed entry into `buffer`: how many it
+// filled, 0 at the end, or the error that stops the entry.
+using Pull = std::function<Result<std::size_t>(std::span<std::uint8_t>)>;
+
 // Writer
 //
-// Writes an archive of Zstandard (level 3) entries with one timestamp, Unix
-// mode 0o100755, the UTF-8 flag on non-ASCII names that are valid UTF-8 (a
-// name that is not would make other readers refuse the whole archive), no
-// folder entries and no ZIP64. Movable, not copyable.
+// Writes an archive of Zstandard (level 3) entries, one frame each, with one
+// timestamp, Unix mode 0o100755, the UTF-8 flag on non-ASCII names that are
+// valid UTF-8 (a name that is not would make other readers refuse the whole
+// archive), no folder entries, no data descriptors and no ZIP64. Movable, not
+// copyable.
 class Writer {
   public:
     // create
@@ -199,23 +238,21 @@ class Writer {
     // failure the entry is left out and the archive can go on with the next.
     Result<void> write_entry(std::span<const std::uint8_t> bytes);
 
-    // compress
-    //
-    // The Zstandard frame the writer would store for `bytes`, with its CRC-32:
-    // callers may compress entries on other threads and hand the result to
-    // write_compressed in the order the entries should stand.
-    struct Compressed {
-        std::vector<std::uint8_t> frame;
-        std::uint32_t crc32 = 0;
-        std::uint64_t size = 0;
-    };
-    static Result<Compressed> compress(std::span<const std::uint8_t> bytes);
-
     // write_compressed
     //
     // As write_entry, for content compressed beforehand; a failed compression
     // leaves the oldest begun entry out and is handed back.
     Result<void> write_compressed(const Result<Compressed>& content);
+
+    // write_streamed
+    //
+    // As write_entry, for content of `size` bytes that `pull` hands over piece
+    // by piece: compressed on `workers` threads of the Zstandard library (0:
+    // on this thread) into one frame that is written as it comes, so memory
+    // stays bounded whatever the size. The CRC-32 and sizes are filled into
+    // the local header at the end. A failed pull or write, or content of
+    // another size, leaves the entry out and is handed back.
+    Result<void> write_streamed(std::uint64_t size, const Pull& pull, int workers);
 
     // finish
     //

@@ -399,8 +399,6 @@ TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {
 }
 
 TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
-    SKIP_ON_WINDOWS("read_files_as_zip crashes on a worker thread in the Windows build; not yet "
-                    "found why");
     TempHome home;
     fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
     write_tree(game / "savegame1", savegame_tree);

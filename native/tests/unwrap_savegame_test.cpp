@@ -1,4 +1,5 @@
 #include "app/report.h"
+#include "common/text/utf8_path.h"
 #include "file_utils/read_files_as_zip.h"
 #include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
@@ -406,8 +407,11 @@ TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
     auto packed = run_invoke(home, "read_files_as_zip",
                              R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})");
     ASSERT_EQ(packed.status, 0) << packed.output;
-    std::string archive = (home.app_local_data() / "savegame1.zip").string();
-    EXPECT_EQ(packed.last_line(), app::Json(archive).dump());
+    auto answer = app::Json::parse(packed.last_line(), nullptr, false);
+    ASSERT_TRUE(answer.is_string()) << packed.output;
+    std::string archive = answer.get<std::string>();
+    // Compared as paths: on Windows the answer keeps the "/" of the folder names.
+    EXPECT_EQ(support::text::utf8_path(archive), home.app_local_data() / "savegame1.zip");
 
     auto unpacked = run_invoke(home, "unwrap_and_save_savegame",
                                R"({"dir":"My Games/FarmingSimulator2025/savegame2"})",

@@ -5,8 +5,11 @@
 #include "shell/link_rule.h"
 #include "shell/permissions.h"
 #include "shell/plugins/builtin.h"
+#include "support/zip/zip.h"
+#include "testing/arriving.h"
 #include "testing/fake_shell.h"
 #include "testing/file_size_limit.h"
+#include "testing/files.h"
 #include "testing/identity.h"
 #include "testing/release_key.h"
 #include "testing/temp_home.h"
@@ -69,6 +72,21 @@ struct Shell {
 
     shell::IpcResponse post_bytes(const std::string& command, const std::string& key,
                                   const std::string& encoded_args, Bytes body) {
+        auto request = bytes_request(command, key, encoded_args);
+        request.body = std::move(body);
+        return send(std::move(request));
+    }
+
+    // As post_bytes, with the body handed over as it arrives, as the web view does.
+    shell::IpcResponse post_stream(const std::string& command, const std::string& key,
+                                   const std::string& encoded_args, support::ByteStream body) {
+        auto request = bytes_request(command, key, encoded_args);
+        request.body_stream = std::move(body);
+        return send(std::move(request));
+    }
+
+    shell::IpcRequest bytes_request(const std::string& command, const std::string& key,
+                                    const std::string& encoded_args) {
         shell::IpcRequest request;
         request.method = "POST";
         request.path = "/__ipc/" + command;
@@ -76,9 +94,8 @@ struct Shell {
                            {"origin", "croplink://localhost"},
                            {"x-croplink-bytes-key", key},
                            {"x-croplink-args", encoded_args}};
-        request.body = std::move(body);
         request.window_label = "main";
-        return send(std::move(request));
+        return request;
     }
 
     shell::IpcResponse send(shell::IpcRequest request) {
@@ -230,6 +247,65 @@ TEST(FsPlugin, BytesTravelRawBothWaysAndJsonArraysStillWork) {
                                                       R"(","data":[0,256]})");
     EXPECT_EQ(bad.status, 400);
     EXPECT_FALSE(fs::exists(home.documents() / "bad.bin"));
+}
+
+// A downloaded savegame reaches the unpacking as the page sends it: as a raw
+// body (whole, or arriving in pieces) or as a JSON number array.
+TEST(IpcBridge, ASavegameArchiveUnpacksAlikeFromARawBodyAStreamAndAJsonArray) {
+    TempHome home;
+    const fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
+    const test_files::Tree tree = {{"careerSavegame.xml", test_files::text_bytes("<career/>")},
+                                   {"map/terrain.grle", test_files::random_bytes(300 << 10, 5)}};
+    fs::create_directories(game);
+    auto writer = support::zip::Writer::create(home.path() / "in.zip", {});
+    ASSERT_TRUE(writer);
+    for (const auto& [name, bytes] : tree) {
+        ASSERT_TRUE(writer->start_entry(name));
+        ASSERT_TRUE(writer->write_entry(bytes));
+    }
+    ASSERT_TRUE(writer->finish());
+    const Bytes archive = test_files::read_file(home.path() / "in.zip");
+    Shell shell;
+    // {"dir":"My Games/FarmingSimulator2025/<slot>"}
+    auto args = [](const std::string& slot) {
+        return "%7B%22dir%22%3A%22My%20Games%2FFarmingSimulator2025%2F" + slot + "%22%7D";
+    };
+    Json numbers{{"data", archive}, {"dir", "My Games/FarmingSimulator2025/from_json"}};
+
+    auto from_json = shell.post("unwrap_and_save_savegame", numbers.dump());
+    auto from_body =
+        shell.post_bytes("unwrap_and_save_savegame", "data", args("from_body"), archive);
+    auto from_stream = shell.post_stream("unwrap_and_save_savegame", "data", args("from_stream"),
+                                         arriving(archive, 10000));
+    for (auto [slot, response] : {std::pair{"from_json", &from_json},
+                                  {"from_body", &from_body},
+                                  {"from_stream", &from_stream}}) {
+        EXPECT_EQ(response->status, 200) << slot << ": " << text_of(response->body);
+        EXPECT_EQ(text_of(response->body), "true") << slot;
+        EXPECT_EQ(test_files::read_tree(game / slot), tree) << slot;
+    }
+
+    // A body that stops arriving fails the unpacking (null), not the call.
+    auto cut = shell.post_stream("unwrap_and_save_savegame", "data", args("cut"),
+                                 arriving(archive, 10000, archive.size() / 2, "reset"));
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(text_of(cut.body), "null");
+    EXPECT_FALSE(fs::exists(game / "cut"));
+}
+
+// A plugin reads its bytes whole: one that stops arriving is a rejection,
+// and nothing of it is written.
+TEST(FsPlugin, ABodyThatStopsArrivingIsRejectedAndNothingIsWritten) {
+    TempHome home;
+    fs::create_directories(home.documents());
+    Shell shell;
+    std::string args = "%7B%22path%22%3A%22blob.bin%22%2C%22options%22%3A%7B%22baseDir%22%3A%22"
+                       "Document%22%7D%7D"; // {"path":"blob.bin","options":{"baseDir":"Document"}}
+    auto written = shell.post_stream("plugin:fs|write_file", "data", args,
+                                     arriving(Bytes(1 << 20, 9), 4096, 1 << 19, "reset"));
+    EXPECT_EQ(written.status, 400);
+    EXPECT_EQ(text_of(written.body), "the call's body stopped arriving: reset");
+    EXPECT_FALSE(fs::exists(home.documents() / "blob.bin"));
 }
 
 TEST(FsPlugin, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {

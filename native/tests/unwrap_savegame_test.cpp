@@ -4,6 +4,7 @@
 #include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
 #include "testing/archive_tools.h"
+#include "testing/arriving.h"
 #include "testing/files.h"
 #include "testing/hostile_zip.h"
 #include "testing/invoke.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "testing/file_size_limit.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -81,6 +84,13 @@ struct Slot {
         return {answer, testing::internal::GetCapturedStdout()};
     }
 
+    std::pair<app::Json, std::string> unwrap(support::ByteStream data) {
+        testing::internal::CaptureStdout();
+        auto answer = savegame::unwrap_and_save_savegame(real_app(home), std::move(data),
+                                                         "My Games/FarmingSimulator2025/savegame3");
+        return {answer, testing::internal::GetCapturedStdout()};
+    }
+
     // What lies beside the slot: a staging folder must not remain.
     std::vector<std::string> beside() const {
         std::vector<std::string> names;
@@ -94,6 +104,120 @@ struct Slot {
 };
 
 const Tree savegame_tree = sample_savegame();
+
+// The files this process holds open below `folder`. A scratch file without a
+// name still shows here ("#123 (deleted)") while it is open, and keeps its
+// disk space for as long.
+std::vector<std::string> open_below(const fs::path& folder) {
+    std::vector<std::string> open;
+#ifdef __linux__
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        auto target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.starts_with(folder.string())) {
+            open.push_back(target);
+        }
+    }
+#endif
+    return open;
+}
+
+// Three small entries and one of several read buffers, the third of them
+// damageable.
+Bytes streamed_archive(const fs::path& scratch) {
+    return archive_of({{"careerSavegame.xml", text_bytes("new career")},
+                       {"sub/a.xml", text_bytes("new a")},
+                       {"farms.xml", text_bytes(std::string(5000, 'n'))},
+                       {"map/terrain.grle", random_bytes(3 << 20, 11)}},
+                      scratch);
+}
+
+TEST(UnwrapAndSaveSavegame, AnArchiveArrivingInPiecesUnpacksToIdenticalBytesAndLeavesNothing) {
+    Slot s;
+    write_tree(s.folder, {{"mine.xml", text_bytes("keep")}});
+    auto [answer, log] = s.unwrap(arriving(streamed_archive(s.home.path()), 7777));
+    EXPECT_EQ(answer, true) << log;
+    EXPECT_EQ(read_tree(s.folder), (Tree{{"careerSavegame.xml", text_bytes("new career")},
+                                         {"farms.xml", text_bytes(std::string(5000, 'n'))},
+                                         {"map/terrain.grle", random_bytes(3 << 20, 11)},
+                                         {"mine.xml", text_bytes("keep")},
+                                         {"sub/a.xml", text_bytes("new a")}}));
+    EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"});
+    EXPECT_EQ(open_below(s.game), std::vector<std::string>{});
+}
+
+// However the streamed archive fails, the slot stays as it was and neither a
+// staging folder nor the scratch file remains, named or open.
+TEST(UnwrapAndSaveSavegame, AStreamedArchiveThatStopsOrFailsLeavesTheSlotAndNoScratchFile) {
+    struct Case {
+        std::string label;
+        std::function<support::ByteStream(Bytes archive)> stream;
+        std::string logged;
+        bool disk_full = false;
+    };
+    const std::vector<Case> cases = {
+        {"stops arriving half-way",
+         [](Bytes archive) {
+             std::size_t half = archive.size() / 2;
+             return arriving(std::move(archive), 65536, half, "connection reset");
+         },
+         "Error creating zip archive: the archive stopped arriving: connection reset"},
+        {"ends half-way",
+         [](Bytes archive) {
+             std::size_t half = archive.size() / 2;
+             return arriving(std::move(archive), 65536, half);
+         },
+         "Error creating zip archive: invalid Zip archive"},
+        {"third entry's CRC-32 wrong",
+         [](Bytes archive) {
+             damage_entry(archive, 2, Damage::Crc);
+             return arriving(std::move(archive), 65536);
+         },
+         "Error creating zip archive: invalid Zip archive: CRC-32 mismatch in farms.xml"},
+#ifndef _WIN32
+        {"the disk fills while it arrives",
+         [](Bytes archive) { return arriving(std::move(archive), 65536); },
+         "Error creating zip archive: cannot write the scratch file: File too large", true},
+#endif
+    };
+    const Tree before = {{"careerSavegame.xml", text_bytes("old career")},
+                         {"mine.xml", text_bytes("keep")}};
+    for (const auto& c : cases) {
+        Slot s;
+        write_tree(s.folder, before);
+        auto stream = c.stream(streamed_archive(s.home.path()));
+        std::pair<app::Json, std::string> outcome;
+        if (c.disk_full) {
+#ifndef _WIN32
+            FileSizeLimit full(1 << 20);
+            outcome = s.unwrap(std::move(stream));
+#endif
+        } else {
+            outcome = s.unwrap(std::move(stream));
+        }
+        auto& [answer, log] = outcome;
+        EXPECT_TRUE(answer.is_null()) << c.label;
+        EXPECT_NE(log.find("[ERROR] " + c.logged), std::string::npos) << c.label << "\n" << log;
+        EXPECT_EQ(read_tree(s.folder), before) << c.label;
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+        EXPECT_EQ(open_below(s.game), std::vector<std::string>{}) << c.label;
+    }
+}
+
+// The scratch file waits in the nearest folder that exists, so a stream that
+// is no archive creates no folder on its way to the slot.
+TEST(UnwrapAndSaveSavegame, AStreamedNonArchiveCreatesNothing) {
+    Slot s;
+    fs::create_directories(s.home.documents());
+    auto [answer, log] = s.unwrap(arriving(text_bytes("<html>502 Bad Gateway</html>"), 4096));
+    EXPECT_TRUE(answer.is_null());
+    EXPECT_NE(log.find("[ERROR] Error creating zip archive: invalid Zip archive"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(s.home.documents() / "My Games"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.home.documents()), fs::directory_iterator()),
+              0);
+}
 
 TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
     Slot s;

@@ -5,7 +5,8 @@
 // those of the current HOME; --known-folders names them instead, as tests do
 // on Windows, where no variable moves them), prints log lines and events as
 // they happen, then the answer as the last line (compact JSON). A rejection
-// prints "rejected: TEXT" and exits 2.
+// prints "rejected: TEXT" and exits 2. A bytes file reaches the command as a
+// raw body from the page does: as a stream read while the command runs.
 #include "app/logging.h"
 #include "commands/app_commands.h"
 #include "common/log/log.h"
@@ -13,10 +14,10 @@
 #include "platform/known_folders.h"
 
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -26,18 +27,24 @@ int usage() {
     return 64;
 }
 
-support::Result<dispatch::Bytes> read_file(const std::string& path) {
-    std::ifstream in(support::text::utf8_path(path), std::ios::binary | std::ios::ate);
-    if (!in) {
+// The file as the page's raw body would arrive: in pieces, never read whole.
+support::Result<dispatch::ByteStream> stream_file(const std::string& path) {
+    std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "rb"), [](std::FILE* f) {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    });
+    if (!file) {
         return support::fail("cannot open " + path);
     }
-    dispatch::Bytes bytes(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) {
-        return support::fail("cannot read " + path);
-    }
-    return bytes;
+    return dispatch::ByteStream(
+        [file, path](std::span<std::uint8_t> into) -> support::Result<std::size_t> {
+            std::size_t got = std::fread(into.data(), 1, into.size(), file.get());
+            if (got == 0 && std::ferror(file.get())) {
+                return support::fail("cannot read " + path);
+            }
+            return got;
+        });
 }
 
 } // namespace
@@ -85,12 +92,12 @@ int main(int argc, char** argv) {
         return 64;
     }
     for (auto& [key, path] : byte_files) {
-        auto bytes = read_file(path);
-        if (!bytes) {
-            std::cerr << bytes.error() << "\n";
+        auto stream = stream_file(path);
+        if (!stream) {
+            std::cerr << stream.error() << "\n";
             return 66;
         }
-        args->put_bytes(key, std::move(bytes).value());
+        args->put_stream(key, std::move(stream).value());
     }
 
     dispatch::WorkerPool workers(dispatch::WorkerPool::default_size());

@@ -154,6 +154,27 @@ void CallArgs::put_bytes(std::string key, Bytes bytes) {
     raw_[std::move(key)] = std::move(bytes);
 }
 
+void CallArgs::put_stream(std::string key, ByteStream stream) {
+    streams_[std::move(key)] = std::move(stream);
+}
+
+support::Result<Bytes> read_whole(ByteStream& stream) {
+    constexpr std::size_t piece = 1 << 20;
+    Bytes bytes;
+    for (;;) {
+        std::size_t used = bytes.size();
+        bytes.resize(used + piece);
+        auto got = stream(std::span<std::uint8_t>(bytes.data() + used, piece));
+        if (!got) {
+            return support::fail(got.error());
+        }
+        bytes.resize(used + *got);
+        if (*got == 0) {
+            return bytes;
+        }
+    }
+}
+
 namespace {
 
 std::string missing_key(std::string_view command, std::string_view key) {
@@ -177,24 +198,38 @@ support::Result<std::string> CallArgs::take_text(std::string_view key, std::stri
         }
         return std::move(it->second.get_ref<std::string&>());
     }
-    if (arrays_.count(key) != 0 || raw_.count(key) != 0) {
+    if (arrays_.count(key) != 0 || raw_.count(key) != 0 || streams_.count(key) != 0) {
         return support::fail(invalid_type("sequence", "a string"));
     }
     return support::fail(missing_key(command, key));
 }
 
 support::Result<Bytes> CallArgs::take_bytes(std::string_view key, std::string_view command) {
+    auto payload = take_payload(key, command);
+    if (!payload) {
+        return support::fail(payload.error());
+    }
+    if (auto* stream = std::get_if<ByteStream>(&*payload)) {
+        return read_whole(*stream);
+    }
+    return std::get<Bytes>(std::move(*payload));
+}
+
+support::Result<Payload> CallArgs::take_payload(std::string_view key, std::string_view command) {
     if (raw_only_) {
         return support::fail(bytes_payload(command, key));
     }
+    if (auto it = streams_.find(key); it != streams_.end()) {
+        return Payload(std::move(it->second));
+    }
     if (auto it = raw_.find(key); it != raw_.end()) {
-        return std::move(it->second);
+        return Payload(std::move(it->second));
     }
     if (auto it = arrays_.find(key); it != arrays_.end()) {
         if (it->second.element_error) {
             return support::fail(*it->second.element_error);
         }
-        return std::move(it->second.bytes);
+        return Payload(std::move(it->second.bytes));
     }
     if (auto it = scalars_.find(key); it != scalars_.end()) {
         return support::fail(invalid_type(describe(it->second), "a sequence"));

@@ -51,12 +51,18 @@ void Dispatcher::run(const CommandSpec& spec, Call call) const {
                 return reject(text.error());
             }
             values.emplace(arg.key, std::move(text).value());
-        } else {
+        } else if (arg.type == ArgType::Bytes) {
             auto bytes = call.args.take_bytes(arg.key, spec.name);
             if (!bytes) {
                 return reject(bytes.error());
             }
             values.emplace(arg.key, std::move(bytes).value());
+        } else {
+            auto payload = call.args.take_payload(arg.key, spec.name);
+            if (!payload) {
+                return reject(payload.error());
+            }
+            values.emplace(arg.key, std::move(payload).value());
         }
     }
     Args args(std::move(values));

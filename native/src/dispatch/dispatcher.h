@@ -13,7 +13,14 @@
 
 namespace dispatch {
 
-enum class ArgType { Text, Bytes };
+// ArgType
+//
+// What a command takes for a key: text; bytes in memory; or bytes as they
+// came (Payload), so that a raw body still arriving reaches the body as a
+// stream and never has to be held whole. The body reads the stream on its own
+// thread: the main thread, where the web view hands the body over, for a
+// synchronous command.
+enum class ArgType { Text, Bytes, Stream };
 
 struct ArgSpec {
     std::string_view key;
@@ -27,10 +34,16 @@ enum class Runs { Synchronously, OnWorkers };
 // The extracted arguments of one call, by the keys of the command's spec.
 class Args {
   public:
-    using Value = std::variant<std::string, Bytes>;
-    explicit Args(std::map<std::string_view, Value, std::less<>> values) : values_(std::move(values)) {}
-    std::string take_text(std::string_view key) { return std::move(std::get<std::string>(values_.at(key))); }
+    using Value = std::variant<std::string, Bytes, Payload>;
+    explicit Args(std::map<std::string_view, Value, std::less<>> values)
+        : values_(std::move(values)) {}
+    std::string take_text(std::string_view key) {
+        return std::move(std::get<std::string>(values_.at(key)));
+    }
     Bytes take_bytes(std::string_view key) { return std::move(std::get<Bytes>(values_.at(key))); }
+    Payload take_payload(std::string_view key) {
+        return std::move(std::get<Payload>(values_.at(key)));
+    }
 
   private:
     std::map<std::string_view, Value, std::less<>> values_;

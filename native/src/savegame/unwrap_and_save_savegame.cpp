@@ -5,6 +5,7 @@
 #include "support/files/exchange.h"
 #include "support/files/in_use.h"
 #include "support/files/name_key.h"
+#include "support/files/scratch_file.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>
@@ -127,12 +128,16 @@ class Staging {
     fs::path path_;
 };
 
+// How much of an entry's content is written at once: decoders hand it out in
+// pieces of a few KiB, and a write each would cost more than the copying.
+constexpr std::size_t write_buffer_size = 256 * 1024;
+
 // unpack_entry
 //
 // Writes one entry below the staging folder: a folder for a name ending in
-// "/", else the file with the entry's checked content.
+// "/", else the file with the entry's checked content, through `buffer`.
 support::Result<void> unpack_entry(support::zip::Archive& archive, std::size_t index,
-                                   const fs::path& output) {
+                                   const fs::path& output, std::vector<char>& buffer) {
     std::error_code ec;
     if (archive.entries()[index].is_folder()) {
         fs::create_directories(output, ec);
@@ -145,7 +150,9 @@ support::Result<void> unpack_entry(support::zip::Archive& archive, std::size_t i
     if (ec) {
         return support::fail(error_text(output.parent_path(), ec));
     }
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    std::ofstream file;
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.open(output, std::ios::binary | std::ios::trunc);
     if (!file) {
         return support::fail("cannot create " + app::quoted(output));
     }
@@ -309,8 +316,9 @@ support::Result<bool> unpack_entries(const support::zip::Archive& opened,
     auto work = [&] {
         auto archive = opened.another_reader();
         if (!archive) {
-            return; // in memory: cannot fail
+            return; // in memory or read in place: cannot fail
         }
+        std::vector<char> buffer(write_buffer_size);
         for (std::size_t i; (i = next++) < planned.size() && i < first_failure;) {
             support::Result<void> done;
             if (auto opened = archive->check(i); !opened) {
@@ -320,7 +328,7 @@ support::Result<bool> unpack_entries(const support::zip::Archive& opened,
                     i, [](std::span<const std::uint8_t>) { return support::zip::Result<void>(); });
                 done = read ? support::Result<void>() : support::fail(read.error().text);
             } else if (planned[i].output) {
-                done = unpack_entry(*archive, i, *planned[i].output);
+                done = unpack_entry(*archive, i, *planned[i].output, buffer);
             }
             if (!done) {
                 errors[i] = done.error();
@@ -385,18 +393,53 @@ support::Result<void> unpack(const support::zip::Archive& archive, const fs::pat
     return swap_in(staging->path(), target);
 }
 
-} // namespace
-
-app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const std::uint8_t> data,
-                                   std::string_view dir) {
-    support::log::info(target_log, "unwrap_and_save_savegame " + std::string(dir));
-    auto target = app.resolve(dir, app::BaseDirectory::Document);
-    if (!target) {
-        app::report(target_log, failure, target.error());
-        return nullptr;
+// The folder where a streamed archive waits: the nearest existing one at or
+// above `folder`, on the file system the savegame goes to, so that no folder
+// is created for an archive that may turn out to be none.
+fs::path nearest_existing(fs::path folder) {
+    std::error_code ec;
+    while (!fs::is_directory(folder, ec) && folder.has_relative_path()) {
+        folder = folder.parent_path();
     }
-    support::log::info(target_log, "unwrap_savegame " + app::quoted(*target));
-    auto archive = support::zip::Archive::open_memory(data);
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// receive
+//
+// Writes the archive into a scratch file as it arrives, so that it is never
+// held in memory whole.
+support::Result<support::files::ScratchFile> receive(support::ByteStream& data,
+                                                     const fs::path& folder) {
+    auto scratch = support::files::ScratchFile::create_in(nearest_existing(folder));
+    if (!scratch) {
+        return support::fail(scratch.error());
+    }
+    std::vector<std::uint8_t> piece(1 << 20);
+    for (;;) {
+        auto got = data(piece);
+        if (!got) {
+            return support::fail("the archive stopped arriving: " + got.error());
+        }
+        if (*got == 0) {
+            return std::move(scratch).value();
+        }
+        if (auto kept = scratch->append(std::span(piece).first(*got)); !kept) {
+            return support::fail(kept.error());
+        }
+    }
+}
+
+// The folder that unpacking replaces: "savegame1/" names savegame1, whose
+// staging folder lies beside it.
+fs::path folder_of(const fs::path& target) {
+    return target.has_filename() ? target : target.parent_path();
+}
+
+// unwrap
+//
+// Everything after the archive was opened: the limits, then the unpacking.
+app::Json unwrap(support::zip::Result<support::zip::Archive> archive, std::uint64_t archive_size,
+                 const fs::path& target) {
     if (!archive) {
         app::report(target_log, failure, archive.error().text);
         return nullptr;
@@ -404,12 +447,11 @@ app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const st
     if (archive->entries().empty()) {
         return true;
     }
-    if (auto bounded = check_expansion(*archive, data.size()); !bounded) {
+    if (auto bounded = check_expansion(*archive, archive_size); !bounded) {
         app::report(target_log, failure, bounded.error());
         return nullptr;
     }
-    // "savegame1/" names the folder savegame1, whose staging folder lies beside it.
-    fs::path folder = target->has_filename() ? *target : target->parent_path();
+    fs::path folder = folder_of(target);
     // A savegame folder that is a link keeps its link: the folder it points to
     // is the one replaced.
     std::error_code ec;
@@ -426,6 +468,49 @@ app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const st
         return nullptr;
     }
     return true;
+}
+
+// The target folder, after the entry log lines; nothing when it cannot be resolved.
+std::optional<fs::path> resolve_target(const app::AppHandle& app, std::string_view dir) {
+    support::log::info(target_log, "unwrap_and_save_savegame " + std::string(dir));
+    auto target = app.resolve(dir, app::BaseDirectory::Document);
+    if (!target) {
+        app::report(target_log, failure, target.error());
+        return std::nullopt;
+    }
+    support::log::info(target_log, "unwrap_savegame " + app::quoted(*target));
+    return *target;
+}
+
+} // namespace
+
+app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const std::uint8_t> data,
+                                   std::string_view dir) {
+    auto target = resolve_target(app, dir);
+    if (!target) {
+        return nullptr;
+    }
+    return unwrap(support::zip::Archive::open_memory(data), data.size(), *target);
+}
+
+app::Json unwrap_and_save_savegame(const app::AppHandle& app, support::ByteStream data,
+                                   std::string_view dir) {
+    auto target = resolve_target(app, dir);
+    if (!target) {
+        return nullptr;
+    }
+    auto scratch = receive(data, folder_of(*target).parent_path());
+    if (!scratch) {
+        app::report(target_log, failure, scratch.error());
+        return nullptr;
+    }
+    const support::files::ScratchFile& file = *scratch;
+    return unwrap(support::zip::Archive::open_read_at(
+                      file.size(),
+                      [&file](std::uint64_t offset, std::span<std::uint8_t> into) {
+                          return file.read_at(offset, into);
+                      }),
+                  file.size(), *target);
 }
 
 } // namespace savegame

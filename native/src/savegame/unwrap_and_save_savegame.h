@@ -21,4 +21,14 @@ namespace savegame {
 app::Json unwrap_and_save_savegame(const app::AppHandle& app, std::span<const std::uint8_t> data,
                                    std::string_view dir);
 
+// unwrap_and_save_savegame (streamed)
+//
+// The same for an archive that is still arriving: it is written as it arrives
+// into a scratch file on the target's file system, which no outcome leaves
+// behind, and unpacked from there, so that it is never held in memory. A
+// stream that fails is reported ("the archive stopped arriving: " and its
+// reason) and nothing is written.
+app::Json unwrap_and_save_savegame(const app::AppHandle& app, support::ByteStream data,
+                                   std::string_view dir);
+
 } // namespace savegame

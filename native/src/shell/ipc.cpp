@@ -31,18 +31,42 @@ std::string header(const IpcRequest& request, std::string_view name) {
 struct DecodedArgs {
     std::string json_text;
     std::optional<std::string> bytes_key;
-    Bytes bytes;
+    dispatch::Payload bytes;
 };
 
-DecodedArgs decode_args(IpcRequest& request) {
+// The body in memory, read whole when it is still arriving.
+support::Result<Bytes> whole_body(IpcRequest& request) {
+    if (!request.body_stream) {
+        return std::move(request.body);
+    }
+    auto body = dispatch::read_whole(request.body_stream);
+    if (!body) {
+        return support::fail("the call's body stopped arriving: " + body.error());
+    }
+    return body;
+}
+
+// A raw bytes body stays a stream where `keep_stream` allows it.
+support::Result<DecodedArgs> decode_args(IpcRequest& request, bool keep_stream) {
     DecodedArgs decoded;
     std::string type = header(request, "content-type");
-    if (type.starts_with(bytes_type)) {
+    bool raw = type.starts_with(bytes_type);
+    if (raw && keep_stream && request.body_stream) {
+        decoded.bytes = std::move(request.body_stream);
+    } else {
+        auto body = whole_body(request);
+        if (!body) {
+            return support::fail(body.error());
+        }
+        if (raw) {
+            decoded.bytes = std::move(body).value();
+        } else {
+            decoded.json_text.assign(body->begin(), body->end());
+        }
+    }
+    if (raw) {
         decoded.bytes_key = header(request, "x-croplink-bytes-key");
         decoded.json_text = percent_decode(header(request, "x-croplink-args"));
-        decoded.bytes = std::move(request.body);
-    } else {
-        decoded.json_text.assign(request.body.begin(), request.body.end());
     }
     if (decoded.json_text.empty()) {
         decoded.json_text = "{}";
@@ -57,14 +81,19 @@ void call_app_command(const AppCommands& commands, std::string name, DecodedArgs
         return reply(text_response(400, args.error()));
     }
     if (decoded.bytes_key) {
-        args->put_bytes(*decoded.bytes_key, std::move(decoded.bytes));
+        if (auto* arriving = std::get_if<support::ByteStream>(&decoded.bytes)) {
+            args->put_stream(*decoded.bytes_key, std::move(*arriving));
+        } else {
+            args->put_bytes(*decoded.bytes_key, std::get<Bytes>(std::move(decoded.bytes)));
+        }
     }
-    dispatch::Call call{name, std::move(args).value(), [reply](support::Result<dispatch::Json> answer) {
-                       if (!answer) {
-                           return reply(text_response(400, answer.error()));
-                       }
-                       reply(json_response(*answer));
-                   }};
+    dispatch::Call call{name, std::move(args).value(),
+                        [reply](support::Result<dispatch::Json> answer) {
+                            if (!answer) {
+                                return reply(text_response(400, answer.error()));
+                            }
+                            reply(json_response(*answer));
+                        }};
     if (!commands(std::move(call))) {
         reply(text_response(400, dispatch::Dispatcher::not_found_text(name)));
     }
@@ -83,7 +112,7 @@ void call_plugin(const PluginCommand& command, std::string window_label, Decoded
         call.args = Json::object();
     }
     call.bytes_key = std::move(decoded.bytes_key);
-    call.bytes = std::move(decoded.bytes);
+    call.bytes = std::get<Bytes>(std::move(decoded.bytes)); // plugins read bodies whole
     command(std::move(call), [reply](PluginAnswer answer) {
         if (!answer) {
             return reply(text_response(400, answer.error()));
@@ -131,9 +160,13 @@ void IpcBridge::handle(IpcRequest request, IpcReply reply) const {
     }
     std::string name =
         percent_decode(std::string_view(request.path).substr(ipc_path_prefix.size()));
-    DecodedArgs decoded = decode_args(request);
-    if (!name.starts_with("plugin:")) {
-        return call_app_command(commands_, std::move(name), std::move(decoded), reply);
+    bool app_command = !name.starts_with("plugin:");
+    auto decoded = decode_args(request, app_command);
+    if (!decoded) {
+        return reply(text_response(400, decoded.error()));
+    }
+    if (app_command) {
+        return call_app_command(commands_, std::move(name), std::move(decoded).value(), reply);
     }
     if (auto allowed = check_permission(name, request.window_label, origin); !allowed) {
         return reply(text_response(400, allowed.error()));
@@ -142,7 +175,7 @@ void IpcBridge::handle(IpcRequest request, IpcReply reply) const {
     if (command == nullptr) {
         return reply(text_response(400, dispatch::Dispatcher::not_found_text(name)));
     }
-    call_plugin(*command, std::move(request.window_label), std::move(decoded), reply);
+    call_plugin(*command, std::move(request.window_label), std::move(decoded).value(), reply);
 }
 
 } // namespace shell

@@ -16,13 +16,16 @@ inline constexpr std::string_view ipc_path_prefix = "/__ipc/";
 // IpcRequest
 //
 // One request to the app's scheme as the web view handed it over. Header names
-// are lower case. `window_label` is the window whose web view sent it, as the
-// backend knows it; any window header the page sends is ignored.
+// are lower case. The body is `body`, or, when set, `body_stream`: a backend
+// hands it over as it arrives, so that a raw bytes body for an app command
+// reaches the command unread. `window_label` is the window whose web view sent
+// it, as the backend knows it; any window header the page sends is ignored.
 struct IpcRequest {
     std::string method;
     std::string path;
     std::map<std::string, std::string, std::less<>> headers;
     Bytes body;
+    support::ByteStream body_stream;
     std::string window_label;
 };
 
@@ -51,7 +54,8 @@ using AppCommands = std::function<bool(dispatch::Call call)>;
 //
 // Turns a posted call into a command or plugin call and its answer into a
 // response: JSON (200, application/json), bytes (200, application/octet-stream)
-// or a rejection (400, its text as text/plain). A request from another origin
+// or a rejection (400, its text as text/plain; also for a body that stopped
+// arriving before the call could be read). A request from another origin
 // (its Origin header, or without one its Referer) is refused with 403 before
 // anything is run.
 class IpcBridge {

@@ -3,6 +3,7 @@
 #include "shell/gtk/origin.h"
 
 #include <cstring>
+#include <memory>
 #include <webkit2/webkit2.h>
 
 namespace shell::gtk {
@@ -49,27 +50,24 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& cont
     g_bytes_unref(bytes);
 }
 
-Bytes read_body(WebKitURISchemeRequest* request, std::size_t expected) {
-    Bytes body;
+// The request's body as it arrives; none (the empty body) for a request
+// without one.
+support::ByteStream body_stream(WebKitURISchemeRequest* request) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) {
-        return body;
+        return {};
     }
-    body.reserve(expected);
-    constexpr std::size_t chunk = 1 << 20;
-    for (;;) {
-        std::size_t used = body.size();
-        body.resize(used + chunk);
-        gsize got = 0;
-        gboolean ok =
-            g_input_stream_read_all(stream, body.data() + used, chunk, &got, nullptr, nullptr);
-        body.resize(used + got);
-        if (!ok || got < chunk) {
-            break;
+    std::shared_ptr<GInputStream> owned(stream, [](GInputStream* s) { g_object_unref(s); });
+    return [owned](std::span<std::uint8_t> into) -> support::Result<std::size_t> {
+        GError* error = nullptr;
+        gssize got = g_input_stream_read(owned.get(), into.data(), into.size(), nullptr, &error);
+        if (got < 0) {
+            std::string reason = error != nullptr ? error->message : "read failed";
+            g_clear_error(&error);
+            return support::fail(reason);
         }
-    }
-    g_object_unref(stream);
-    return body;
+        return static_cast<std::size_t>(got);
+    };
 }
 
 IpcRequest ipc_request(WebKitURISchemeRequest* request, const char* path) {
@@ -88,11 +86,7 @@ IpcRequest ipc_request(WebKitURISchemeRequest* request, const char* path) {
             },
             &ipc.headers);
     }
-    std::size_t expected = 0;
-    if (auto length = ipc.headers.find("content-length"); length != ipc.headers.end()) {
-        expected = static_cast<std::size_t>(g_ascii_strtoull(length->second.c_str(), nullptr, 10));
-    }
-    ipc.body = read_body(request, expected);
+    ipc.body_stream = body_stream(request);
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     if (view != nullptr) {
         if (auto* label =

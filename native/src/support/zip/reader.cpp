@@ -220,8 +220,7 @@ Result<std::vector<Entry>> read_entries(Source& source) {
 }
 } // namespace
 
-Result<Archive> Archive::open_memory(std::span<const std::uint8_t> bytes) {
-    auto source = memory_source(bytes);
+Result<Archive> Archive::open_source(std::unique_ptr<Source> source) {
     auto entries = read_entries(*source);
     if (!entries) {
         return entries.error();
@@ -230,17 +229,20 @@ Result<Archive> Archive::open_memory(std::span<const std::uint8_t> bytes) {
                    std::make_shared<const std::vector<Entry>>(std::move(entries).value()));
 }
 
+Result<Archive> Archive::open_memory(std::span<const std::uint8_t> bytes) {
+    return open_source(memory_source(bytes));
+}
+
 Result<Archive> Archive::open_file(const std::filesystem::path& path) {
     auto source = file_source(path);
     if (!source) {
         return source.error();
     }
-    auto entries = read_entries(**source);
-    if (!entries) {
-        return entries.error();
-    }
-    return Archive(std::move(source).value(),
-                   std::make_shared<const std::vector<Entry>>(std::move(entries).value()));
+    return open_source(std::move(source).value());
+}
+
+Result<Archive> Archive::open_read_at(std::uint64_t size, ReadAt read_at) {
+    return open_source(read_at_source(size, std::make_shared<const ReadAt>(std::move(read_at))));
 }
 
 Result<Archive> Archive::another_reader() const {

@@ -14,7 +14,7 @@ namespace support::zip {
 // Random access to the archive's bytes. A view is valid until the next call.
 class Source {
   public:
-    // The largest view asked for at once; file sources buffer this much.
+    // The largest view asked for at once; the source of open_file buffers this much.
     static constexpr std::size_t buffer_size = 8192;
 
     virtual ~Source() = default;
@@ -35,6 +35,7 @@ class Source {
 
 std::unique_ptr<Source> memory_source(std::span<const std::uint8_t> bytes);
 Result<std::unique_ptr<Source>> file_source(const std::filesystem::path& path);
+std::unique_ptr<Source> read_at_source(std::uint64_t size, std::shared_ptr<const ReadAt> read_at);
 
 // read_range
 //

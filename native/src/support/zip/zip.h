@@ -85,6 +85,14 @@ using Sink = std::function<Result<void>(std::span<const std::uint8_t>)>;
 
 class Source;
 
+// ReadAt
+//
+// Reads an archive's bytes at `offset` into `into`, giving how many it read
+// (fewer only at the end); the readers of one archive call it from their
+// threads at once.
+using ReadAt =
+    std::function<support::Result<std::size_t>(std::uint64_t offset, std::span<std::uint8_t> into)>;
+
 // Archive
 //
 // An opened archive: its central directory is read at open, where archives
@@ -106,6 +114,13 @@ class Archive {
     // Opens an archive file; it is read through an 8,192-byte buffer and kept
     // open until the Archive is destroyed.
     static Result<Archive> open_file(const std::filesystem::path& path);
+
+    // open_read_at
+    //
+    // Opens an archive of `size` bytes that `read_at` reads, through a buffer
+    // of 64 KiB per reader. What it reads must outlive the Archive and every
+    // other reader of it.
+    static Result<Archive> open_read_at(std::uint64_t size, ReadAt read_at);
 
     Archive(Archive&&) noexcept;
     Archive& operator=(Archive&&) noexcept;
@@ -148,6 +163,7 @@ class Archive {
 
   private:
     Archive(std::unique_ptr<Source> source, std::shared_ptr<const std::vector<Entry>> entries);
+    static Result<Archive> open_source(std::unique_ptr<Source> source);
     // Where the data of entry `index` begins, after the checks of check().
     Result<std::uint64_t> locate(std::size_t index);
 

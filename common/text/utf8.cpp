@@ -1,5 +1,8 @@
 #include "common/text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace support::text {
 
 Utf8Step utf8_step(std::string_view s, std::size_t i) {
@@ -56,6 +59,15 @@ std::u32string decode_utf8_lossy(std::string_view s) {
 
 bool is_valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // runs of ASCII, most of any text we check, go eight bytes at a time
+        std::uint64_t eight;
+        if (s.size() - i >= sizeof eight) {
+            std::memcpy(&eight, s.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
         const Utf8Step step = utf8_step(s, i);
         if (!step.valid) {
             return false;

@@ -1,8 +1,11 @@
+#include "mods/mod_records.h"
+#include "support/json/write_compact.h"
 #include "support/zip/zip.h"
 #include "testing/hostile_zip.h"
 #include "testing/run_tool.h"
 #include "testing/temp_home.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -178,6 +181,62 @@ TEST_F(ModScan, ChangedStampIsReadAgainWholeSecondsAreNot) {
     }
 }
 
+// mods.json is left alone, bytes and modification time, when a scan would
+// write what it holds already; a scan that changes what it holds writes it.
+TEST_F(ModScan, CacheIsWrittenOnlyWhenItsContentChanges) {
+    mod("FS25_a.zip", "A");
+    mod("FS25_b.zip", "B");
+    stamp("FS25_a.zip", 1'000);
+    stamp("FS25_b.zip", 2'000);
+    scan();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+        std::size_t entries;
+    } steps[] = {
+        {"nothing changed", [] {}, false, 2},
+        {"an archive added",
+         [&] {
+             mod("FS25_c.zip", "C");
+             stamp("FS25_c.zip", 3'000);
+         },
+         true, 3},
+        {"an archive changed",
+         [&] {
+             mod("FS25_a.zip", "A", "2.0");
+             stamp("FS25_a.zip", 4'000);
+         },
+         true, 3},
+        {"an archive removed, whose entry stays", [&] { fs::remove(folder / "FS25_b.zip"); }, false,
+         3},
+        {"an archive that gets no entry", [&] { mod("MyMod.zip", "Mine"); }, false, 3},
+        {"the same entries with white space around them",
+         [&] { write_cache(" " + cache_text() + "\n"); }, true, 3},
+        {"nothing changed after that", [] {}, false, 3},
+    };
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(50);
+    for (const auto& step : steps) {
+        step.change();
+        const std::string before = cache_text();
+        fs::last_write_time(folder / "mods.json", long_ago);
+        scan();
+        EXPECT_EQ(fs::last_write_time(folder / "mods.json") != long_ago, step.written) << step.what;
+        auto cache = Json::parse(cache_text());
+        EXPECT_EQ(cache["mods"].size(), step.entries) << step.what;
+        if (step.written) {
+            EXPECT_EQ(cache_text(), cache.dump()) << step.what;
+        } else {
+            EXPECT_EQ(cache_text(), before) << step.what;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << step.what << ": " << entry.path();
+        }
+    }
+    EXPECT_EQ(Json::parse(cache_text())["mods"][0]["mods"]["version"], "2.0");
+}
+
 TEST_F(ModScan, NamesDecideWhatIsListedReadAndAnswered) {
     mod("FS25_a.zip.zip", "A");
     mod("MyMod.zip", "Mine");
@@ -202,6 +261,34 @@ TEST_F(ModScan, NamesDecideWhatIsListedReadAndAnswered) {
     auto cache = Json::parse(cache_text());
     ASSERT_EQ(cache["mods"].size(), 1u);
     EXPECT_EQ(cache["mods"][0]["filename"], "FS25_a.zip.zip");
+}
+
+// Links count as what they lead to; a name that is not UTF-8 cannot be
+// answered and is reported.
+TEST_F(ModScan, ListingFollowsLinksAndReportsNamesThatAreNotText) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and names that are not UTF-8 are for POSIX systems";
+#else
+    mod("FS25_here.zip", "Here");
+    mod("FS25_moved.zip", "Moved");
+    const fs::path elsewhere = home.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::rename(folder / "FS25_moved.zip", elsewhere / "FS25_moved.zip");
+    fs::create_symlink(elsewhere / "FS25_moved.zip", folder / "FS25_linked.zip");
+    fs::create_directory_symlink(elsewhere, folder / "FS25_folder.zip");
+    fs::create_symlink(elsewhere / "gone.zip", folder / "FS25_dangling.zip");
+    mod("FS25_\xFF.zip", "Latin");
+
+    auto answer = scan();
+    auto names = filenames(answer);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FS25_here.zip", "FS25_linked.zip"})) << output;
+    EXPECT_TRUE(logged("Found 2 files\n")) << output;
+    EXPECT_TRUE(logged("[croplink_25_lib::file_utils][ERROR] Error reading entry: file name is not "
+                       "valid UTF-8: \"" +
+                       folder.string() + "/FS25_\\xFF.zip\"\n"))
+        << output;
+#endif
 }
 
 TEST_F(ModScan, ModsLackingTheirTextsAreReportedAndLeftOut) {
@@ -426,6 +513,52 @@ TEST_F(ModScan, CacheEntriesAreReadAsObjectsOrArraysAndRewrittenWithoutStrangers
         R"({"mods":{"filename":"FS25_b.zip","version":"8","modName":"FS25_b","titles":["cached"],)"
         R"("description":"d"},"filename":"FS25_b.zip","modifiedAt":4300},)" +
             gone + "]}");
+}
+
+// A scan that changes no entry leaves mods.json unwritten without writing
+// the cache to compare when the file is exactly what writing it back gives;
+// anything else it writes to compare.
+TEST(CacheRecords, KnowWhetherTheTextIsWhatWritingThemBackGives) {
+    // escapes the writer writes too, and text it writes as it is
+    const std::string entry =
+        R"({"mods":{"filename":"FS25_a.zip","version":"1.0","modName":"FS25_a",)"
+        R"("titles":[{"en":["A \"quoted\"\n\\"],"de":["Pfl)"
+        "\xC3\xBC"
+        R"(ge"]}],"description":{}},"filename":"FS25_a.zip","modifiedAt":4200})";
+    const std::string cache = R"({"mods":[)" + entry + "]}";
+    auto swap = [&](const std::string& from, const std::string& to) {
+        std::string text = cache;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct Case {
+        const char* what;
+        std::string text;
+        bool as_written;
+    } cases[] = {
+        {"as written", R"({"mods":[)" + entry + "," + entry + "]}", true},
+        {"no entries", R"({"mods":[]})", true},
+        {"white space", swap("[{", "[ {"), false},
+        {"a line break at the end", cache + "\n", false},
+        {"an escaped slash", swap("1.0", R"(1\/0)"), false},
+        {"an escaped letter", swap("\xC3\xBC", R"(\u00fc)"), false},
+        {"a member of another name", swap(R"(,"modifiedAt")", R"(,"x":1,"modifiedAt")"), false},
+        {"members in another order",
+         swap(R"("filename":"FS25_a.zip","modifiedAt":4200)",
+              R"("modifiedAt":4200,"filename":"FS25_a.zip")"),
+         false},
+        {"an entry as an array", swap(entry, R"([["FS25_a.zip","1","FS25_a",1,2],"FS25_a.zip",0])"),
+         false},
+        {"a key twice in a value", swap(R"("description":{})", R"("description":{"a":1,"a":2})"),
+         false},
+    };
+    for (const auto& c : cases) {
+        bool as_written = !c.as_written;
+        auto read = mods::read_cache(c.text, &as_written);
+        ASSERT_TRUE(read) << c.what << ": " << read.error();
+        EXPECT_EQ(as_written, c.as_written) << c.what;
+        auto written = support::json::compact_text(mods::to_json(std::move(read).value()));
+        EXPECT_EQ(written == c.text, c.as_written) << c.what << ": " << written;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "common/log/log.h"
 #include "common/text/utf8_path.h"
 #include "platform/known_folders.h"
+#include "support/json/write_compact.h"
 
 #include <cstdio>
 #include <future>
@@ -117,6 +118,6 @@ int main(int argc, char** argv) {
         support::log::print("rejected: " + result.error());
         return 2;
     }
-    support::log::print(result->dump());
+    support::log::print(support::json::compact_text(*result));
     return 0;
 }

@@ -6,11 +6,7 @@
 
 namespace dispatch {
 
-WorkerPool::WorkerPool(std::size_t threads) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
-        threads_.emplace_back([this] { run(); });
-    }
-}
+WorkerPool::WorkerPool(std::size_t threads) : size_(std::max<std::size_t>(threads, 1)) {}
 
 WorkerPool::~WorkerPool() {
     {
@@ -31,6 +27,11 @@ void WorkerPool::post(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
+        // Workers start when tasks wait for them, so a process that runs only
+        // synchronous commands starts none; once stopping, none start.
+        if (!stopping_ && queue_.size() > idle_ && threads_.size() < size_) {
+            threads_.emplace_back([this] { run(); });
+        }
     }
     wake_.notify_one();
 }
@@ -40,7 +41,9 @@ void WorkerPool::run() {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            --idle_;
             if (queue_.empty()) {
                 return;
             }

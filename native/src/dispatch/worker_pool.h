@@ -13,7 +13,8 @@ namespace dispatch {
 // WorkerPool
 //
 // The small pool that runs asynchronous commands. Tasks run in the order they
-// were posted; a blocking task holds its worker until it returns. A task that
+// were posted; a blocking task holds its worker until it returns. Workers are
+// started as tasks need them, up to `threads`. A task that
 // throws ends alone and is reported as a fatal error of that task. The
 // destructor lets queued tasks finish.
 class WorkerPool {
@@ -37,6 +38,8 @@ class WorkerPool {
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
+    std::size_t size_;
+    std::size_t idle_ = 0; // workers waiting for a task
     std::vector<std::thread> threads_;
 };
 

@@ -10,7 +10,7 @@ constexpr std::string_view cache_file_name = "mods.json";
 
 } // namespace
 
-CachedModDescriptions load_cache(const std::filesystem::path& folder) {
+LoadedCache load_cache(const std::filesystem::path& folder) {
     auto path = folder / cache_file_name;
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
@@ -28,22 +28,26 @@ CachedModDescriptions load_cache(const std::filesystem::path& folder) {
                     app::quoted(path) + ": " + text.error());
         return {};
     }
-    auto cache = read_cache(*text);
+    bool as_written = false;
+    auto cache = read_cache(*text, &as_written);
     if (!cache) {
         app::report(app::target_mods, "Error parsing cached response file: ", cache.error());
         return {};
     }
-    return std::move(cache).value();
+    return {std::move(cache).value(), std::move(text).value(), as_written};
 }
 
-support::Result<void> save_cache(const std::filesystem::path& folder,
-                                 const CachedModDescriptions& cache) {
+support::Result<void> save_cache(const std::filesystem::path& folder, std::string_view text,
+                                 std::string_view loaded) {
+    if (text == loaded) {
+        return {};
+    }
     auto path = folder / cache_file_name;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         return support::fail(app::quoted(path) + " is a folder");
     }
-    auto written = support::files::write_atomically(path, to_json(cache).dump());
+    auto written = support::files::write_atomically(path, text);
     if (!written) {
         return support::fail(app::quoted(path) + ": " + written.error());
     }

@@ -38,16 +38,12 @@ const RecordInfo& describe_record(std::type_identity<CachedModDescriptions>) {
     return info;
 }
 
-Json to_json(const SimplifiedModDesc& mod) {
-    return support::record::to_json(mod);
+Json to_json(CachedModDescriptions&& cache) {
+    return support::record::to_json(std::move(cache));
 }
 
-Json to_json(const CachedModDescriptions& cache) {
-    return support::record::to_json(cache);
-}
-
-support::Result<CachedModDescriptions> read_cache(std::string_view text) {
-    return support::json::read_document<CachedModDescriptions>(text);
+support::Result<CachedModDescriptions> read_cache(std::string_view text, bool* as_written) {
+    return support::json::read_document<CachedModDescriptions>(text, as_written);
 }
 
 } // namespace mods

@@ -42,15 +42,18 @@ struct CachedModDescriptions {
 
 // to_json
 //
-// The records as objects with their fields in declared order.
-Json to_json(const SimplifiedModDesc& mod);
-Json to_json(const CachedModDescriptions& cache);
+// The cache as an object with its fields in declared order, its texts and
+// values moved into it.
+Json to_json(CachedModDescriptions&& cache);
 
 // read_cache
 //
 // Reads the cache from JSON text strictly: each record from an object (exact
 // names, others skipped, none twice, none missing) or from an array of its
 // field values; the error names what is wrong and, for bad JSON, where.
-support::Result<CachedModDescriptions> read_cache(std::string_view text);
+// `as_written`, when given, tells whether the text is exactly what writing
+// the cache back gives.
+support::Result<CachedModDescriptions> read_cache(std::string_view text,
+                                                  bool* as_written = nullptr);
 
 } // namespace mods

@@ -22,7 +22,7 @@ app::Json read_mod_desc_files(const app::AppHandle& app);
 // names begin with "FS25_" are answered; one without title, description or
 // version, or whose modDesc.xml cannot be read or converted (too deep, too
 // large, not UTF-8), is reported and left out. The cache is rewritten at the
-// end; when that fails, the error to report.
+// end when its bytes change; when that fails, the error to report.
 support::Result<app::Json> parse_mod_desc_files(const std::filesystem::path& folder);
 
 } // namespace mods

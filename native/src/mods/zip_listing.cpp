@@ -5,7 +5,30 @@
 #include "common/text/utf8.h"
 #include "support/files/path_text.h"
 
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace mods {
+namespace {
+
+// The scan needs each name as text: an archive whose name is not UTF-8 is
+// reported and passed over.
+bool named_as_text(std::string_view name, const std::filesystem::path& path) {
+    if (!support::text::is_valid_utf8(name)) {
+        app::report(app::target_file_utils,
+                    "Error reading entry: ", "file name is not valid UTF-8: " + app::quoted(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::vector<std::filesystem::path> get_zip_file_paths(const std::filesystem::path& folder) {
     support::log::info(app::target_file_utils, "get_zip_file_paths " + app::quoted(folder));
@@ -14,6 +37,7 @@ std::vector<std::filesystem::path> get_zip_file_paths(const std::filesystem::pat
     if (!std::filesystem::is_directory(folder, ec)) {
         return archives;
     }
+#ifdef _WIN32
     std::filesystem::directory_iterator entries(folder, ec);
     if (ec) {
         app::report(app::target_file_utils, "Error reading directory: ", ec.message());
@@ -29,14 +53,52 @@ std::vector<std::filesystem::path> get_zip_file_paths(const std::filesystem::pat
         if (!entries->is_regular_file(type_error) || path.extension() != ".zip") {
             continue;
         }
-        // the scan needs each name as text
-        if (!support::text::is_valid_utf8(support::files::path_text(path.filename()))) {
-            app::report(app::target_file_utils, "Error reading entry: ",
-                        "file name is not valid UTF-8: " + app::quoted(path));
+        if (named_as_text(support::files::path_text(path.filename()), path)) {
+            archives.push_back(path);
+        }
+    }
+#else
+    // Read directly rather than through std::filesystem, whose entries each
+    // build the whole path part by part: a mods folder holds thousands.
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        app::report(app::target_file_utils, "Error reading directory: ",
+                    std::error_code(errno, std::generic_category()).message());
+        return archives;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                app::report(app::target_file_utils, "Error reading entry: ",
+                            std::error_code(errno, std::generic_category()).message());
+            }
+            break;
+        }
+        // the extension, the text after the last dot, is exactly "zip"; a
+        // name that only begins with its dot has none
+        std::string_view name = entry->d_name;
+        if (name.size() <= 4 || !name.ends_with(".zip")) {
             continue;
         }
-        archives.push_back(path);
+        bool file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // a link counts as what it leads to
+            struct stat status;
+            file = ::fstatat(::dirfd(entries), entry->d_name, &status, 0) == 0 &&
+                   S_ISREG(status.st_mode);
+        }
+        if (!file) {
+            continue;
+        }
+        auto path = folder / name;
+        if (named_as_text(name, path)) {
+            archives.push_back(std::move(path));
+        }
     }
+    ::closedir(entries);
+#endif
     return archives;
 }
 

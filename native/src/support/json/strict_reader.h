@@ -26,8 +26,17 @@ class Document {
     // The keys that stood more than once in `object`, a value inside `value`.
     const std::vector<std::string>& repeated_keys(const Json& object) const;
 
+    // compact
+    //
+    // Whether the text was `value` written exactly as write_compact writes
+    // it: no white space outside strings, only the escapes the writer uses,
+    // no key twice. False also when that was not looked into.
+    bool compact() const { return compact_; }
+
   private:
     friend class DocumentBuilder;
+    friend Result<Document> parse_strict(std::string_view text);
+    bool compact_ = false;
     // keyed by the address of an object's member table, which stays put
     // when the value holding it moves
     std::unordered_map<const void*, std::vector<std::string>> repeated_;

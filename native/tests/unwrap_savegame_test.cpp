@@ -16,6 +16,12 @@
 #include <windows.h>
 #else
 #include "testing/file_size_limit.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -543,6 +549,51 @@ TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     EXPECT_EQ(unpacked.last_line(), "true");
     EXPECT_EQ(read_tree(game / "savegame2"), savegame_tree);
+}
+
+// Killed while the archive arrives through croplink-invoke, the unpacking
+// leaves nothing behind: the scratch file has no name to leave.
+TEST(UnwrapAndSaveSavegame, KilledWhileTheArchiveArrivesLeavesNothingBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a named pipe and a kill, POSIX";
+#else
+    Slot s;
+    const Tree before = {{"careerSavegame.xml", text_bytes("old career")}};
+    write_tree(s.folder, before);
+    Bytes archive = streamed_archive(s.home.path());
+    fs::path pipe = s.home.path() / "body";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string command_line =
+        invoke_command_line(s.home.path().string(), "unwrap_and_save_savegame",
+                            R"({"dir":"My Games/FarmingSimulator2025/savegame3"})") +
+        " --bytes data=" + shell_quote(pipe.string()) + " >/dev/null";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setpgid(0, 0); // the shell and croplink-invoke go together
+        execl("/bin/sh", "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+    int body = open(pipe.c_str(), O_WRONLY);
+    ASSERT_GE(body, 0);
+    // The pipe holds 64 KiB: once half the archive is written, the reader has
+    // taken in more than a MiB of it.
+    std::size_t written = 0;
+    while (written < archive.size() / 2) {
+        ssize_t n = write(body, archive.data() + written, archive.size() / 2 - written);
+        ASSERT_GT(n, 0) << "croplink-invoke stopped reading";
+        written += static_cast<std::size_t>(n);
+    }
+    kill(-child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(body);
+    std::signal(SIGPIPE, old_handler);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read_tree(s.folder), before);
+    EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"});
+#endif
 }
 
 } // namespace

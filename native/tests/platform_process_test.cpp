@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/single_instance.h"
 #include "platform/tasklist_output.h"
 #include "platform/windows_command_line.h"
 #include "testing/eventually.h"
@@ -6,9 +7,12 @@
 #include "testing/temp_home.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,6 +188,46 @@ TEST(StartDetached, FailsWithTheSystemsErrorText) {
         ASSERT_FALSE(started) << c.executable;
         EXPECT_EQ(started.error(), c.error) << c.executable;
     }
+}
+
+// The owner of this process as the kernel reports it, not as the code asks.
+TEST(CurrentUser, IsTheOwnerOfThisProcess) {
+    struct stat self {};
+    ASSERT_EQ(stat("/proc/self", &self), 0);
+    EXPECT_EQ(platform::current_user(), std::to_string(self.st_uid));
+}
+
+TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndTheLockPassesOn) {
+    TempHome home;
+    auto first = platform::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE((*first)->is_first());
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<platform::SecondStart> starts;
+    (*first)->listen([&](platform::SecondStart start) {
+        std::lock_guard lock(mutex);
+        starts.push_back(std::move(start));
+        arrived.notify_all();
+    });
+
+    auto second = platform::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_FALSE((*second)->is_first());
+    ASSERT_TRUE((*second)->hand_over({{"croplink-25", "--flag", "ü"}, "/work dir"}));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !starts.empty(); }));
+        EXPECT_EQ(starts[0].args, (std::vector<std::string>{"croplink-25", "--flag", "ü"}));
+        EXPECT_EQ(starts[0].cwd, "/work dir");
+    }
+
+    first->reset();
+    auto next = platform::SingleInstance::acquire(home.path(), "croplink-test");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE((*next)->is_first()) << "the lock is free once the first instance is gone";
 }
 
 } // namespace

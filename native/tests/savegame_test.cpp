@@ -2,7 +2,7 @@
 #include "common/log/log.h"
 #include "crash_report/capture.h"
 #include "savegame/parse_local_savegame_data.h"
-#include "testing/run_tool.h"
+#include "testing/invoke.h"
 #include "testing/temp_home.h"
 #include "testing/windows_skip.h"
 
@@ -40,10 +40,9 @@ class ParseLocalSavegameData : public ::testing::Test {
     void SetUp() override {
         log_folder_ = home_.path() / "test-logs";
         ASSERT_TRUE(support::log::init({log_folder_, "test.log", 1'000'000, false}));
-        crash_report::set_message_sink(
-            [this](crash_report::MessageLevel, std::string_view text) {
-                reports_.emplace_back(text);
-            });
+        crash_report::set_message_sink([this](crash_report::MessageLevel, std::string_view text) {
+            reports_.emplace_back(text);
+        });
     }
     void TearDown() override {
         crash_report::set_message_sink(nullptr);
@@ -191,31 +190,28 @@ TEST_F(ParseLocalSavegameData, UnresolvablePathIsReported) {
 }
 
 TEST(ParseLocalSavegameDataCommand, AnswersThroughTheDispatcher) {
-    SKIP_ON_WINDOWS("runs croplink-invoke through /bin/sh");
     TempHome home;
     fs::path folder = home.documents() / savegame_dir;
     for (const char* name : {"careerSavegame.xml", "farms.xml"}) {
         write_file(folder / name, read_all(fixture(name)));
     }
-    auto run = run_tool(
-        invoke_command_line(home.path().string(), "parse_local_savegame_data",
-                            R"({"savegamePath":"My Games/FarmingSimulator2025/savegame1"})"));
+    auto run = run_invoke(home, "parse_local_savegame_data",
+                          R"({"savegamePath":"My Games/FarmingSimulator2025/savegame1"})");
     ASSERT_EQ(run.status, 0) << run.output;
     Json answer = Json::parse(run.last_line());
     EXPECT_EQ(answer["statistics"]["money"], 1500);
     EXPECT_EQ(answer["farms"]["farm"][0]["money"], 1000000.0);
 
     fs::remove(folder / "farms.xml");
-    run = run_tool(
-        invoke_command_line(home.path().string(), "parse_local_savegame_data",
-                            R"({"savegamePath":"My Games/FarmingSimulator2025/savegame1"})"));
+    run = run_invoke(home, "parse_local_savegame_data",
+                     R"({"savegamePath":"My Games/FarmingSimulator2025/savegame1"})");
     EXPECT_EQ(run.last_line(), "null") << run.output;
     EXPECT_NE(
         run.output.find("[ERROR] farms_path does not exist: " + app::quoted(folder / "farms.xml")),
         std::string::npos)
         << run.output;
 
-    run = run_tool(invoke_command_line(home.path().string(), "parse_local_savegame_data", "{}"));
+    run = run_invoke(home, "parse_local_savegame_data", "{}");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.last_line(),
               "rejected: invalid args `savegamePath` for command `parse_local_savegame_data`: "

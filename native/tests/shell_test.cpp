@@ -5,7 +5,6 @@
 #include "shell/link_rule.h"
 #include "shell/permissions.h"
 #include "shell/plugins/builtin.h"
-#include "shell/single_instance.h"
 #include "support/zip/zip.h"
 #include "testing/arriving.h"
 #include "testing/fake_shell.h"
@@ -18,11 +17,9 @@
 #include "updater/package.h"
 
 #include <appconfig/permissions.h>
-#include <condition_variable>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace {
 
@@ -552,39 +549,6 @@ TEST(LogPlugin, AcceptsThePageLevelsAndRefusesOthers) {
     }
     EXPECT_EQ(shell.post("plugin:log|log", R"({"level":"fatal","message":"m"})").status, 400);
     EXPECT_EQ(shell.post("plugin:log|log", R"({"level":"info"})").status, 400);
-}
-
-TEST(SingleInstance, ASecondStartHandsItsArgumentsToTheFirstAndTheLockPassesOn) {
-    TempHome home;
-    auto first = shell::SingleInstance::acquire(home.path(), "croplink-test");
-    ASSERT_TRUE(first) << first.error();
-    ASSERT_TRUE((*first)->is_first());
-
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<shell::SecondStart> starts;
-    (*first)->listen([&](shell::SecondStart start) {
-        std::lock_guard lock(mutex);
-        starts.push_back(std::move(start));
-        arrived.notify_all();
-    });
-
-    auto second = shell::SingleInstance::acquire(home.path(), "croplink-test");
-    ASSERT_TRUE(second) << second.error();
-    EXPECT_FALSE((*second)->is_first());
-    ASSERT_TRUE((*second)->hand_over({{"croplink-25", "--flag", "ü"}, "/work dir"}));
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(
-            arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !starts.empty(); }));
-        EXPECT_EQ(starts[0].args, (std::vector<std::string>{"croplink-25", "--flag", "ü"}));
-        EXPECT_EQ(starts[0].cwd, "/work dir");
-    }
-
-    first->reset();
-    auto next = shell::SingleInstance::acquire(home.path(), "croplink-test");
-    ASSERT_TRUE(next);
-    EXPECT_TRUE((*next)->is_first()) << "the lock is free once the first instance is gone";
 }
 
 // The payloads of the events named `name` in the dispatch scripts a window got.

@@ -1,4 +1,5 @@
 #include "app/report.h"
+#include "common/text/utf8_path.h"
 #include "file_utils/read_files_as_zip.h"
 #include "savegame/unwrap_and_save_savegame.h"
 #include "support/zip/zip.h"
@@ -6,12 +7,14 @@
 #include "testing/arriving.h"
 #include "testing/files.h"
 #include "testing/hostile_zip.h"
-#include "testing/run_tool.h"
+#include "testing/invoke.h"
 #include "testing/temp_home.h"
 #include "testing/windows_skip.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "testing/file_size_limit.h"
 
 #include <csignal>
@@ -237,26 +240,21 @@ TEST(UnwrapAndSaveSavegame, UnpacksWhatWePackedToIdenticalBytes) {
     EXPECT_NE(log.find("unwrap_savegame " + app::quoted(slot)), std::string::npos) << log;
 }
 
+// A savegame packed by another writer, named by writer and method.
 class UnpacksOtherWriters : public testing::TestWithParam<std::string> {};
 
 TEST_P(UnpacksOtherWriters, ToIdenticalBytes) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     Slot s;
-    write_tree(s.home.path() / "src", savegame_tree);
-    ASSERT_EQ(
-        test_archives::make_archive(GetParam(), s.home.path() / "src", s.home.path() / "in.zip"),
-        0);
-    auto [answer, log] = s.unwrap(read_file(s.home.path() / "in.zip"));
+    auto [answer, log] = s.unwrap(read_file(test_archives::path("savegame_" + GetParam())));
     EXPECT_EQ(answer, true) << log;
-    EXPECT_EQ(read_tree(s.folder), savegame_tree);
+    EXPECT_EQ(read_tree(s.folder), test_archives::tree("savegame"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, UnpacksOtherWriters,
-    testing::Values(test_archives::python_writer("stored"), test_archives::python_writer("deflate"),
-                    test_archives::python_writer("bzip2"), test_archives::python_writer("lzma"),
-                    test_archives::python_writer("zip64"), "7zz a -tzip -mm=Deflate64 {zip} .",
-                    "7zz a -tzip -mm=BZip2 {zip} .", "7zz a -tzip -mm=LZMA {zip} ."));
+INSTANTIATE_TEST_SUITE_P(Writers, UnpacksOtherWriters,
+                         testing::Values("python_stored", "python_deflate", "python_bzip2",
+                                         "python_lzma", "python_zip64", "7z_deflate64", "7z_bzip2",
+                                         "7z_lzma"),
+                         [](const auto& info) { return info.param; });
 
 TEST(UnwrapAndSaveSavegame, SkipsUnsafeNamesAndSplitsAtBothSeparators) {
     Slot s;
@@ -318,7 +316,6 @@ TEST(UnwrapAndSaveSavegame, AnEmptyArchiveWritesNothing) {
 
 // Any failure leaves the slot exactly as it was and no staging folder behind.
 TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
     struct Case {
         std::string label;
         std::function<Bytes(const fs::path& scratch)> data;
@@ -345,13 +342,7 @@ TEST(UnwrapAndSaveSavegame, AFailureLeavesTheSlotAsItWas) {
         {"third entry encrypted", third_damaged(Damage::Encryption),
          "Error creating zip archive: entry farms.xml is encrypted"},
         {"encrypted by 7-Zip with AES",
-         [](const fs::path& scratch) {
-             write_tree(scratch / "secret", {{"careerSavegame.xml", text_bytes("new")}});
-             EXPECT_EQ(test_archives::make_archive("7zz a -tzip -psecret -mem=AES256 {zip} .",
-                                                   scratch / "secret", scratch / "aes.zip"),
-                       0);
-             return read_file(scratch / "aes.zip");
-         },
+         [](const fs::path&) { return read_file(test_archives::path("savegame_7z_aes")); },
          "Error creating zip archive: entry careerSavegame.xml is encrypted"},
         {"entries sharing one piece of data",
          [](const fs::path&) {
@@ -451,6 +442,70 @@ TEST(UnwrapAndSaveSavegame, ASlotThatIsALinkKeepsItsLinkAndItsOtherFiles) {
                                      {"sub/new.xml", {8}}}));
 }
 
+#ifdef _WIN32
+// The game holding a file of the slot open, as programs open files: then
+// Windows refuses to rename the slot, and no file that is open can be
+// removed. The download is refused, nothing changes, no staging remains, and
+// once the file is closed the same download goes in.
+TEST(UnwrapAndSaveSavegame, AFileTheGameHoldsOpenStopsTheDownloadAndNothingChanges) {
+    struct Case {
+        std::string label;
+        std::function<std::function<void()>(const fs::path&)> hold;
+    };
+    auto create_file = [](DWORD share) {
+        return [share](const fs::path& path) -> std::function<void()> {
+            HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(file, INVALID_HANDLE_VALUE);
+            return [file] { CloseHandle(file); };
+        };
+    };
+    const std::vector<Case> cases = {
+        {"CreateFileW sharing nothing", create_file(0)},
+        {"CreateFileW sharing reading and writing",
+         create_file(FILE_SHARE_READ | FILE_SHARE_WRITE)},
+        {"CreateFileW sharing reading, writing and deleting",
+         create_file(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)},
+        {"_wfopen for reading",
+         [](const fs::path& path) -> std::function<void()> {
+             FILE* file = _wfopen(path.c_str(), L"rb");
+             EXPECT_NE(file, nullptr);
+             return [file] { std::fclose(file); };
+         }},
+    };
+    const Tree before = {{"careerSavegame.xml", text_bytes("old career")},
+                         {"vehicles/vehicles.xml", text_bytes("old vehicles")},
+                         {"mine.xml", text_bytes("keep")}};
+    for (const auto& c : cases) {
+        Slot s;
+        write_tree(s.folder, before);
+        auto download = archive_of({{"careerSavegame.xml", text_bytes("new career")},
+                                    {"vehicles/vehicles.xml", text_bytes("new vehicles")}},
+                                   s.home.path());
+        auto close = c.hold(s.folder / "vehicles" / "vehicles.xml");
+        auto [answer, log] = s.unwrap(download);
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+        close();
+        EXPECT_TRUE(answer.is_null()) << c.label;
+        // The logged path ends in the held file's name, without its opening quote.
+        EXPECT_NE(log.find(app::quoted(fs::path("vehicles") / "vehicles.xml").substr(1) +
+                           " is open in another program; close the game and try again"),
+                  std::string::npos)
+            << c.label << "\n"
+            << log;
+        EXPECT_EQ(read_tree(s.folder), before) << c.label;
+
+        auto [again, again_log] = s.unwrap(download);
+        EXPECT_EQ(again, true) << c.label << "\n" << again_log;
+        EXPECT_EQ(read_tree(s.folder), (Tree{{"careerSavegame.xml", text_bytes("new career")},
+                                             {"vehicles/vehicles.xml", text_bytes("new vehicles")},
+                                             {"mine.xml", text_bytes("keep")}}))
+            << c.label;
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+    }
+}
+#endif
+
 TEST(UnwrapAndSaveSavegame, StagingFoldersOfAKilledRunAreRemovedByTheNext) {
     Slot s;
     write_tree(s.folder, {{"careerSavegame.xml", text_bytes("old")}});
@@ -475,22 +530,22 @@ TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {
 }
 
 TEST(UnwrapAndSaveSavegame, RunsThroughTheCommandTableWithABytesArgument) {
-    SKIP_ON_WINDOWS("runs croplink-invoke through /bin/sh");
     TempHome home;
     fs::path game = home.documents() / "My Games" / "FarmingSimulator2025";
     write_tree(game / "savegame1", savegame_tree);
     fs::create_directories(home.app_local_data());
-    auto packed = run_tool(
-        invoke_command_line(home.path().string(), "read_files_as_zip",
-                            R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})"));
+    auto packed = run_invoke(home, "read_files_as_zip",
+                             R"({"path":"My Games/FarmingSimulator2025","filename":"savegame1"})");
     ASSERT_EQ(packed.status, 0) << packed.output;
-    std::string archive = (home.app_local_data() / "savegame1.zip").string();
-    EXPECT_EQ(packed.last_line(), "\"" + archive + "\"");
+    auto answer = app::Json::parse(packed.last_line(), nullptr, false);
+    ASSERT_TRUE(answer.is_string()) << packed.output;
+    std::string archive = answer.get<std::string>();
+    // Compared as paths: on Windows the answer keeps the "/" of the folder names.
+    EXPECT_EQ(support::text::utf8_path(archive), home.app_local_data() / "savegame1.zip");
 
-    auto unpacked =
-        run_tool(invoke_command_line(home.path().string(), "unwrap_and_save_savegame",
-                                     R"({"dir":"My Games/FarmingSimulator2025/savegame2"})") +
-                 " --bytes data=" + shell_quote(archive));
+    auto unpacked = run_invoke(home, "unwrap_and_save_savegame",
+                               R"({"dir":"My Games/FarmingSimulator2025/savegame2"})",
+                               {"--bytes", "data=" + archive});
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     EXPECT_EQ(unpacked.last_line(), "true");
     EXPECT_EQ(read_tree(game / "savegame2"), savegame_tree);

@@ -64,4 +64,11 @@ TEST(CurrentExecutable, IsThisTestProgram) {
     EXPECT_TRUE(fs::exists(*self));
 }
 
+// Under Wine the user is the one of the prefix, a local account like any.
+TEST(CurrentUser, IsTheSecurityIdentifierOfALocalUser) {
+    auto user = platform::current_user();
+    EXPECT_TRUE(user.starts_with("S-1-5-21-")) << user;
+    EXPECT_EQ(platform::current_user(), user);
+}
+
 } // namespace

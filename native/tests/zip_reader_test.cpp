@@ -2,9 +2,6 @@
 #include "testing/archive_tools.h"
 #include "testing/files.h"
 #include "testing/hostile_zip.h"
-#include "testing/run_tool.h"
-#include "testing/temp_home.h"
-#include "testing/windows_skip.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,57 +15,22 @@ using namespace test_files;
 
 namespace {
 
-// The files every interop archive holds: text, incompressible bytes, and a
-// file whose matches lie more than 32 KiB back and run longer than 258 bytes.
-Tree sample_files() {
-    std::string text;
-    for (int i = 0; i < 4000; ++i) {
-        text += "<item id=\"" + std::to_string(i) + "\" state=\"growing\"/>\n";
-    }
-    Bytes block = random_bytes(40000, 7);
-    Bytes far;
-    for (int i = 0; i < 3; ++i) {
-        far.insert(far.end(), block.begin(), block.end());
-    }
-    far.insert(far.end(), 100000, 0);
-    return {{"a.xml", Bytes(text.begin(), text.end())},
-            {"sub/random.bin", random_bytes(5000, 3)},
-            {"sub/far.bin", far},
-            {"empty.txt", {}}};
-}
-
-struct Packed {
-    TempHome home;
-    fs::path archive;
-    Tree files = sample_files();
-};
-
-// pack
-//
-// Writes the sample files into a folder and packs them with `command` (see
-// make_archive).
-void pack(Packed& p, const std::string& command) {
-    fs::path src = p.home.path() / "src";
-    write_tree(src, p.files);
-    p.archive = p.home.path() / "out.zip";
-    ASSERT_EQ(test_archives::make_archive(command, src, p.archive), 0) << command;
-}
-
+// An archive of another writer and the method it used for a.xml.
 struct InteropCase {
-    std::string label;
-    std::string command;
+    std::string archive;
     std::uint16_t method;
 };
 
 class ReadsArchivesOfOtherWriters : public testing::TestWithParam<InteropCase> {};
 
 TEST_P(ReadsArchivesOfOtherWriters, FromMemoryAndFromFile) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    pack(p, GetParam().command);
-    Bytes bytes = read_file(p.archive);
+    // Text, incompressible bytes, and a file whose matches lie more than 32 KiB
+    // back and run longer than 258 bytes.
+    const Tree files = test_archives::tree("sample");
+    const fs::path path = test_archives::path(GetParam().archive);
+    Bytes bytes = read_file(path);
     for (bool from_file : {false, true}) {
-        auto archive = from_file ? Archive::open_file(p.archive) : Archive::open_memory(bytes);
+        auto archive = from_file ? Archive::open_file(path) : Archive::open_memory(bytes);
         ASSERT_TRUE(archive) << archive.error().text;
         std::map<std::string, Bytes> found;
         for (std::size_t i = 0; i < archive->entries().size(); ++i) {
@@ -84,36 +46,28 @@ TEST_P(ReadsArchivesOfOtherWriters, FromMemoryAndFromFile) {
             ASSERT_TRUE(content) << entry.name << ": " << content.error().text;
             found[entry.name] = std::move(content).value();
         }
-        EXPECT_EQ(found, p.files) << (from_file ? "file" : "memory");
+        EXPECT_EQ(found, files) << (from_file ? "file" : "memory");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, ReadsArchivesOfOtherWriters,
-    testing::Values(InteropCase{"python_stored", test_archives::python_writer("stored"), 0},
-                    InteropCase{"python_deflate", test_archives::python_writer("deflate"), 8},
-                    InteropCase{"python_bzip2", test_archives::python_writer("bzip2"), 12},
-                    InteropCase{"python_lzma", test_archives::python_writer("lzma"), 14},
-                    InteropCase{"python_zstd", test_archives::python_writer("zstd"), 93},
-                    InteropCase{"python_xz", test_archives::python_writer("xz"), 95},
-                    InteropCase{"python_zip64", test_archives::python_writer("zip64"), 8},
-                    InteropCase{"7z_deflate64", "7zz a -tzip -mm=Deflate64 {zip} .", 9},
-                    InteropCase{"7z_bzip2", "7zz a -tzip -mm=BZip2 {zip} .", 12},
-                    InteropCase{"7z_lzma", "7zz a -tzip -mm=LZMA {zip} .", 14},
-                    InteropCase{"7z_lzma_end_marker", "7zz a -tzip -mm=LZMA:eos {zip} .", 14}),
-    [](const auto& info) { return info.param.label; });
+    testing::Values(InteropCase{"python_stored", 0}, InteropCase{"python_deflate", 8},
+                    InteropCase{"python_bzip2", 12}, InteropCase{"python_lzma", 14},
+                    InteropCase{"python_zstd", 93}, InteropCase{"python_xz", 95},
+                    InteropCase{"python_zip64", 8}, InteropCase{"7z_deflate64", 9},
+                    InteropCase{"7z_bzip2", 12}, InteropCase{"7z_lzma", 14},
+                    InteropCase{"7z_lzma_end_marker", 14}),
+    [](const auto& info) { return info.param.archive; });
 
 TEST(ZipReader, FindsEntriesByName) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    pack(p, test_archives::python_writer("deflate"));
-    auto archive = Archive::open_file(p.archive);
+    auto archive = Archive::open_file(test_archives::path("python_deflate"));
     ASSERT_TRUE(archive);
     auto index = archive->find("sub/random.bin");
     ASSERT_TRUE(index);
     auto content = archive->read(*index);
     ASSERT_TRUE(content);
-    EXPECT_EQ(*content, p.files["sub/random.bin"]);
+    EXPECT_EQ(*content, test_archives::tree("sample").at("sub/random.bin"));
     EXPECT_FALSE(archive->find("random.bin"));
     EXPECT_EQ(archive->read(99).error().kind, ErrorKind::NotFound);
 }
@@ -121,11 +75,8 @@ TEST(ZipReader, FindsEntriesByName) {
 // A large archive handed over in memory must not be copied again: the stored
 // bytes reach the sink straight from the caller's buffer.
 TEST(ZipReader, ReadsMemoryArchivesInPlace) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    p.files = {{"big.bin", random_bytes(300000, 4)}};
-    pack(p, test_archives::python_writer("stored"));
-    Bytes bytes = read_file(p.archive);
+    // One incompressible file of 300,000 bytes, stored.
+    Bytes bytes = read_file(test_archives::path("big_stored"));
     auto archive = Archive::open_memory(bytes);
     ASSERT_TRUE(archive);
     std::size_t pieces = 0, outside = 0;
@@ -140,6 +91,7 @@ TEST(ZipReader, ReadsMemoryArchivesInPlace) {
     EXPECT_EQ(outside, 0u);
 }
 
+// An archive of make_zip.py's name kinds, each with one entry.
 struct NameCase {
     std::string kind;
     std::string name;
@@ -148,14 +100,7 @@ struct NameCase {
 class DecodesNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(DecodesNames, AsUtf8) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    TempHome home;
-    fs::create_directories(home.path() / "src");
-    auto zip = home.path() / "n.zip";
-    ASSERT_EQ(test_archives::make_archive(test_archives::python_writer(GetParam().kind),
-                                          home.path() / "src", zip),
-              0);
-    auto archive = Archive::open_file(zip);
+    auto archive = Archive::open_file(test_archives::path("name_" + GetParam().kind));
     ASSERT_TRUE(archive) << archive.error().text;
     ASSERT_EQ(archive->entries().size(), 1u);
     EXPECT_EQ(archive->entries()[0].name, GetParam().name);
@@ -172,11 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DecodesNames,
                          });
 
 TEST(ZipReader, NonAsciiNameFromSevenZip) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    p.files = {{"\xC3\xA4pfel.xml", {1, 2, 3}}};
-    pack(p, "7zz a -tzip {zip} .");
-    auto archive = Archive::open_file(p.archive);
+    auto archive = Archive::open_file(test_archives::path("apfel_7z"));
     ASSERT_TRUE(archive);
     ASSERT_EQ(archive->entries().size(), 1u);
     EXPECT_EQ(archive->entries()[0].name, "\xC3\xA4pfel.xml");
@@ -204,11 +145,8 @@ std::size_t find_signature(const Bytes& b, std::uint32_t signature) {
 }
 
 TEST_P(RefusesDamagedArchives, WithTypedError) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    p.files = {{"a.txt", Bytes(1000, 'a')}};
-    pack(p, test_archives::python_writer("stored"));
-    Bytes bytes = read_file(p.archive);
+    // a.txt of 1,000 bytes, stored.
+    Bytes bytes = read_file(test_archives::path("a1000_stored"));
     GetParam().damage(bytes);
     auto archive = Archive::open_memory(bytes);
     if (GetParam().fails_at_open) {
@@ -251,14 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false, ErrorKind::Unsupported}),
     [](const auto& info) { return info.param.label; });
 
+// a.txt encrypted by 7-Zip with each cipher.
 class RefusesEncryptedEntries : public testing::TestWithParam<std::string> {};
 
 TEST_P(RefusesEncryptedEntries, AtRead) {
-    SKIP_ON_WINDOWS("runs python3 or 7zz, Linux tools");
-    Packed p;
-    p.files = {{"a.txt", Bytes(1000, 'a')}};
-    pack(p, "7zz a -tzip -psecret " + GetParam() + " {zip} .");
-    auto archive = Archive::open_file(p.archive);
+    auto archive = Archive::open_file(test_archives::path("a1000_" + GetParam()));
     ASSERT_TRUE(archive) << archive.error().text;
     EXPECT_EQ(archive->check(0).error().kind, ErrorKind::Encrypted);
     auto content = archive->read(0);
@@ -266,10 +201,8 @@ TEST_P(RefusesEncryptedEntries, AtRead) {
     EXPECT_EQ(content.error().kind, ErrorKind::Encrypted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ciphers, RefusesEncryptedEntries,
-                         testing::Values("-mem=ZipCrypto", "-mem=AES256"), [](const auto& info) {
-                             return info.param == "-mem=AES256" ? "aes" : "zipcrypto";
-                         });
+INSTANTIATE_TEST_SUITE_P(Ciphers, RefusesEncryptedEntries, testing::Values("zipcrypto", "aes"),
+                         [](const auto& info) { return info.param; });
 
 TEST(ZipReader, RefusesArchivesThatWouldCostMoreThanTheyHold) {
     struct Case {

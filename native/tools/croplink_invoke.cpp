@@ -1,13 +1,17 @@
 // croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...
+//                [--known-folders DOCUMENTS ROAMING_APP_DATA LOCAL_APP_DATA]
 //
-// Runs one call through the app's dispatcher with the folders of the current
-// HOME, prints log lines and events as they happen, then the answer as the last
-// line (compact JSON). A rejection prints "rejected: TEXT" and exits 2. A
-// bytes file reaches the command as a raw body from the page does: as a
-// stream read while the command runs.
+// Runs one call through the app's dispatcher with the user's folders (on Linux
+// those of the current HOME; --known-folders names them instead, as tests do
+// on Windows, where no variable moves them), prints log lines and events as
+// they happen, then the answer as the last line (compact JSON). A rejection
+// prints "rejected: TEXT" and exits 2. A bytes file reaches the command as a
+// raw body from the page does: as a stream read while the command runs.
 #include "app/logging.h"
 #include "commands/app_commands.h"
 #include "common/log/log.h"
+#include "common/text/utf8_path.h"
+#include "platform/known_folders.h"
 #include "support/json/write_compact.h"
 
 #include <cstdio>
@@ -19,7 +23,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]...\n";
+    std::cerr << "usage: croplink-invoke COMMAND [JSON-ARGS] [--bytes KEY=FILE]... "
+                 "[--known-folders DOCUMENTS ROAMING_APP_DATA LOCAL_APP_DATA]\n";
     return 64;
 }
 
@@ -52,9 +57,14 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     std::string json_args = "{}";
     std::vector<std::pair<std::string, std::string>> byte_files;
+    platform::KnownFolders folders = platform::known_folders();
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--bytes" && i + 1 < argc) {
+        if (arg == "--known-folders" && i + 3 < argc) {
+            folders = {support::text::utf8_path(argv[i + 1]), support::text::utf8_path(argv[i + 2]),
+                       support::text::utf8_path(argv[i + 3])};
+            i += 3;
+        } else if (arg == "--bytes" && i + 1 < argc) {
             std::string spec = argv[++i];
             auto eq = spec.find('=');
             if (eq == std::string::npos) {
@@ -68,7 +78,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    app::AppHandle app(platform::known_folders(),
+    app::AppHandle app(folders,
                        [](std::string_view name, const app::Json&) -> support::Result<void> {
                            support::log::print("event: " + std::string(name));
                            return {};

@@ -11,11 +11,12 @@
 #include "desktop/second_instance.h"
 #include "desktop/tray.h"
 #include "desktop/window_event.h"
+#include "platform/process.h"
+#include "platform/single_instance.h"
 #include "shell/backend.h"
 #include "shell/ipc.h"
 #include "shell/plugins/builtin.h"
 #include "shell/plugins/sentry.h"
-#include "shell/single_instance.h"
 
 #include <algorithm>
 #include <appconfig/identity.h>
@@ -39,15 +40,14 @@ std::string instance_name(const app::AppHandle& app) {
         }
     }
     char suffix[40];
-    std::snprintf(suffix, sizeof suffix, "-%u-%016llx", static_cast<unsigned>(getuid()),
-                  static_cast<unsigned long long>(hash));
-    return std::string(appconfig::identifier) + suffix;
+    std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(hash));
+    return std::string(appconfig::identifier) + "-" + platform::current_user() + suffix;
 }
 
-std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandle& app,
-                                                             const std::vector<std::string>& args) {
-    auto guard =
-        shell::SingleInstance::acquire(shell::SingleInstance::default_folder(), instance_name(app));
+std::unique_ptr<platform::SingleInstance>
+guard_single_instance(const app::AppHandle& app, const std::vector<std::string>& args) {
+    auto guard = platform::SingleInstance::acquire(platform::SingleInstance::default_folder(),
+                                                   instance_name(app));
     if (!guard) {
         fatal("error while running application: " + guard.error());
     }
@@ -55,7 +55,7 @@ std::unique_ptr<shell::SingleInstance> guard_single_instance(const app::AppHandl
         return std::move(*guard);
     }
     char cwd[4096];
-    shell::SecondStart start{args, getcwd(cwd, sizeof cwd) != nullptr ? cwd : ""};
+    platform::SecondStart start{args, getcwd(cwd, sizeof cwd) != nullptr ? cwd : ""};
     if (auto handed = (*guard)->hand_over(start); !handed) {
         std::fprintf(stderr, "%s\n", handed.error().c_str());
         std::exit(1);
@@ -133,11 +133,12 @@ void start_app(std::vector<std::string> args) {
     shell::add_path_plugin(plugins, plugin_context);
     shell::add_window_plugin(plugins, plugin_context);
     shell::IpcBridge bridge(
-        [&dispatcher](dispatch::Call call) { return dispatcher.dispatch(std::move(call)); }, plugins);
+        [&dispatcher](dispatch::Call call) { return dispatcher.dispatch(std::move(call)); },
+        plugins);
     application.set_ipc(&bridge);
     application.set_assets(context->assets);
     application.set_run_event_handler(handle_run_event);
-    guard->listen([&application](shell::SecondStart start) {
+    guard->listen([&application](platform::SecondStart start) {
         application.run_on_main([&application, start = std::move(start)] {
             handle_second_instance(application, start.args, start.cwd);
         });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -32,5 +33,12 @@ support::Result<void> start_detached(const std::filesystem::path& executable);
 // The path of the running program's executable file. Read it at start-up: once
 // an update has replaced the file, the running image no longer has a path.
 support::Result<std::filesystem::path> current_executable();
+
+// current_user
+//
+// A text naming the user this process runs as, the same in every process of
+// that user: the user id on Linux, the security identifier ("S-1-5-21-...")
+// on Windows. Empty when it cannot be read.
+std::string current_user();
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "app/report.h"
 #include "common/log/log.h"
 #include "support/files/exchange.h"
+#include "support/files/in_use.h"
 #include "support/files/name_key.h"
 #include "support/files/scratch_file.h"
 #include "support/zip/zip.h"
@@ -380,6 +381,11 @@ support::Result<void> unpack(const support::zip::Archive& archive, const fs::pat
     }
     std::error_code ec;
     if (fs::exists(target, ec)) {
+        // Before anything is linked to the old files: a link to a file that
+        // is open could not be removed with the staging folder on Windows.
+        if (auto free = support::files::check_not_in_use(target); !free) {
+            return free;
+        }
         if (auto carried = carry_over(target, staging->path()); !carried) {
             return carried;
         }

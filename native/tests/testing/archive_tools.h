@@ -1,35 +1,27 @@
 #pragma once
 
-#include "testing/run_tool.h"
+#include "testing/files.h"
 
 #include <filesystem>
 #include <string>
 
-// Other programs' ZIP writers for tests: Python's zipfile (through
-// tools/make_zip.py) and 7-Zip.
+// Archives of other programs' ZIP writers (Python's zipfile and 7-Zip), made
+// by tools/make_fixtures.py when the tests are built, on the build machine:
+// the Windows build reads them without either writer.
 namespace test_archives {
 
-// python_writer
+// path
 //
-// The command line that packs {src} into {zip} with make_zip.py's `kind`.
-inline std::string python_writer(const std::string& kind) {
-    return "/usr/bin/python3 " + shell_quote(std::string(CROPLINK_TEST_TOOLS) + "/make_zip.py") +
-           " " + kind + " {zip} {src}";
+// The archive make_fixtures.py wrote under `name`.
+inline std::filesystem::path path(const std::string& name) {
+    return std::filesystem::path(CROPLINK_TEST_ARCHIVES) / (name + ".zip");
 }
 
-// make_archive
+// tree
 //
-// Runs `command` inside `src`, with {zip} and {src} standing for the quoted
-// archive and folder paths; answers the exit status.
-inline int make_archive(std::string command, const std::filesystem::path& src,
-                        const std::filesystem::path& zip) {
-    for (auto [key, value] : {std::pair{"{zip}", zip.string()}, {"{src}", src.string()}}) {
-        if (auto at = command.find(key); at != std::string::npos) {
-            command.replace(at, std::string(key).size(), shell_quote(value));
-        }
-    }
-    return run_tool("cd " + shell_quote(src.string()) + " && " + command + " >/dev/null 2>&1")
-        .status;
+// The files the archives of tree `name` were packed from.
+inline test_files::Tree tree(const std::string& name) {
+    return test_files::read_tree(std::filesystem::path(CROPLINK_TEST_ARCHIVES) / "trees" / name);
 }
 
 } // namespace test_archives

@@ -59,7 +59,8 @@ inline Bytes read_file(const std::filesystem::path& path) {
 
 // Tree
 //
-// Every regular file below a folder by its "/"-separated relative name.
+// Every regular file below a folder by its "/"-separated relative name, in
+// UTF-8.
 using Tree = std::map<std::string, Bytes>;
 
 // The names are UTF-8, also where the narrow encoding of paths is another.

@@ -140,4 +140,8 @@ support::Result<std::filesystem::path> current_executable() {
     return path;
 }
 
+std::string current_user() {
+    return std::to_string(getuid());
+}
+
 } // namespace platform

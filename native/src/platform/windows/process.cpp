@@ -5,7 +5,11 @@
 
 #include <string>
 #include <vector>
+// sddl.h needs the types of windows.h.
+// clang-format off
 #include <windows.h>
+#include <sddl.h>
+// clang-format on
 
 namespace platform {
 namespace {
@@ -173,6 +177,26 @@ support::Result<std::filesystem::path> current_executable() {
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::string current_user() {
+    OwnedHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) {
+        return {};
+    }
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<char> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
+        return {};
+    }
+    wchar_t* sid = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+        return {};
+    }
+    std::string text = narrow(sid);
+    LocalFree(sid);
+    return text;
 }
 
 } // namespace platform

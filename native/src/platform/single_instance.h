@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace shell {
+namespace platform {
 
 // SecondStart
 //
@@ -22,7 +22,7 @@ struct SecondStart {
 // SingleInstance
 //
 // The per-user guard that keeps one instance running: a lock file and a local
-// socket, both in `folder`, named after `name`. The first instance holds the
+// socket, both in `folder`, named after `name`. Linux only for now. The first instance holds the
 // lock and listens; a later start finds the lock taken and hands its arguments
 // over through the socket. Only a peer of the same user is heard.
 class SingleInstance {
@@ -67,4 +67,4 @@ class SingleInstance {
     std::thread listener_;
 };
 
-} // namespace shell
+} // namespace platform

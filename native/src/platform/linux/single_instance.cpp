@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace shell {
+namespace platform {
 namespace fs = std::filesystem;
 namespace {
 
@@ -183,4 +183,4 @@ support::Result<void> SingleInstance::hand_over(const SecondStart& start) const 
     return {};
 }
 
-} // namespace shell
+} // namespace platform

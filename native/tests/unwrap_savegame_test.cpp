@@ -12,6 +12,7 @@
 #include "testing/windows_skip.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -520,6 +521,45 @@ TEST(UnwrapAndSaveSavegame, StagingFoldersOfAKilledRunAreRemovedByTheNext) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".savegame3.unpacking-notours",
                                                ".savegame4.unpacking-99", "savegame3"}));
+}
+
+// Where the swap is three renames, a run killed between them leaves the new
+// savegame under the swap's temporary name: the next run must neither leave
+// the slot empty nor throw a complete savegame away, even when its own
+// download fails.
+TEST(UnwrapAndSaveSavegame, ASwapCutShortByAKillLeavesACompleteSavegameInTheSlot) {
+    const Tree old_tree = {{"careerSavegame.xml", text_bytes("old")}};
+    const Tree new_tree = {{"careerSavegame.xml", text_bytes("new")}, {"a.xml", text_bytes("a")}};
+    struct Case {
+        std::string label;
+        std::optional<Tree> slot;    // what the slot holds after the kill
+        std::optional<Tree> staging; // what the staging name holds
+        Tree expected;
+    };
+    const std::vector<Case> cases = {
+        {"killed after the new savegame moved aside", old_tree, std::nullopt, old_tree},
+        {"killed after the old savegame moved out", std::nullopt, old_tree, new_tree},
+    };
+    for (const auto& c : cases) {
+        Slot s;
+        const fs::path staging = s.game / ".savegame3.unpacking-12345";
+        write_tree(s.game / ".savegame3.unpacking-12345.tmp-678", new_tree);
+        if (c.slot) {
+            write_tree(s.folder, *c.slot);
+        }
+        if (c.staging) {
+            write_tree(staging, *c.staging);
+        }
+        auto damaged = archive_of({{"careerSavegame.xml", text_bytes("newer")},
+                                   {"b.xml", text_bytes("b")},
+                                   {"farms.xml", text_bytes("f")}},
+                                  s.home.path());
+        damage_entry(damaged, 2, Damage::Crc);
+        auto [answer, log] = s.unwrap(damaged);
+        EXPECT_TRUE(answer.is_null()) << c.label << "\n" << log;
+        EXPECT_EQ(read_tree(s.folder), c.expected) << c.label;
+        EXPECT_EQ(s.beside(), std::vector<std::string>{"savegame3"}) << c.label;
+    }
 }
 
 TEST(UnwrapAndSaveSavegame, NoArchiveCreatesNothing) {

@@ -5,7 +5,9 @@
 #include "support/files/exchange.h"
 #include "support/files/in_use.h"
 #include "support/files/name_key.h"
+#include "support/files/path_text.h"
 #include "support/files/scratch_file.h"
+#include "support/files/whole_file.h"
 #include "support/zip/zip.h"
 
 #include <algorithm>
@@ -67,18 +69,43 @@ std::string staging_prefix(const fs::path& target) {
 // remove_stale_staging
 //
 // Removes the staging folders of `target` that an earlier run left behind
-// when it was killed: unpacking runs one at a time, so none is in use.
+// when it was killed: unpacking runs one at a time, so none is in use. A run
+// killed inside the swap's renames can also have left the complete new
+// savegame under the swap's temporary name with the target's name free: that
+// one takes the target's place, so the slot is never left empty.
 void remove_stale_staging(const fs::path& target) {
     const std::string prefix = staging_prefix(target);
+    auto is_staging = [&prefix](std::string_view name) {
+        return name.size() > prefix.size() && name.starts_with(prefix) &&
+               name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    };
+    std::vector<fs::path> stale;
+    std::vector<fs::path> swapped_out;
     std::error_code ec;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
          it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.starts_with(prefix) &&
-            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
-            std::error_code ignored;
-            fs::remove_all(it->path(), ignored);
+        std::string name = support::files::path_text(it->path().filename());
+        if (is_staging(name)) {
+            stale.push_back(it->path());
+        } else if (auto base = support::files::temporary_sibling_base(name);
+                   base && is_staging(*base)) {
+            swapped_out.push_back(it->path());
         }
+    }
+    for (const auto& path : swapped_out) {
+        std::error_code missing;
+        if (!fs::exists(fs::symlink_status(target, missing))) {
+            std::error_code moved;
+            fs::rename(path, target, moved);
+            if (!moved) {
+                continue;
+            }
+        }
+        stale.push_back(path);
+    }
+    for (const auto& path : stale) {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
     }
 }
 

@@ -78,14 +78,22 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
+std::optional<std::string> temporary_sibling_base(std::string_view name) {
+    auto marker = name.rfind(temporary_marker);
+    auto digits = marker == std::string_view::npos ? name.size() : marker + temporary_marker.size();
+    if (marker == std::string_view::npos || marker == 0 || digits == name.size() ||
+        name.find_first_not_of("0123456789", digits) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(name.substr(0, marker));
+}
+
 void remove_stale_temporaries(const std::filesystem::path& path) {
-    const std::string prefix = path_text(path.filename()) + std::string(temporary_marker);
+    const std::string base = path_text(path.filename());
     std::error_code ec;
     for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
          it.increment(ec)) {
-        std::string name = path_text(it->path().filename());
-        if (name.size() > prefix.size() && name.starts_with(prefix) &&
-            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+        if (temporary_sibling_base(path_text(it->path().filename())) == base) {
             std::error_code ignored;
             std::filesystem::remove(it->path(), ignored);
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,11 @@ Result<void> write_atomically(const std::filesystem::path& path, std::string_vie
 // A fresh name for a temporary file beside `path`: its name followed by
 // ".tmp-" and random digits. remove_stale_temporaries finds them by that form.
 std::filesystem::path temporary_sibling(const std::filesystem::path& path);
+
+// temporary_sibling_base
+//
+// The file name whose temporary sibling `name` is, when it has that form.
+std::optional<std::string> temporary_sibling_base(std::string_view name);
 
 // remove_stale_temporaries
 //

@@ -90,11 +90,11 @@ describe('syncSavegame', () => {
 			expect(world.loadingShown()).toEqual([]);
 			expect(world.standing()).toEqual([{ type: 'info', title: 'already_synced' }]);
 		}
-		// The settings file holds the mapping once something was written or paired.
-		const saved = JSON.parse(
-			fs.readFileSync(path.join(world.native.config, 'config.json'), 'utf8')
-		);
-		expect(saved.savegameMapping).toEqual({ savegame1: key });
+		// The settings file holds the mapping once something was written or
+		// paired; the page does not wait for that write, so neither does the sync.
+		const file = path.join(world.native.config, 'config.json');
+		await vi.waitFor(() => expect(fs.existsSync(file)).toBe(true));
+		expect(JSON.parse(fs.readFileSync(file, 'utf8')).savegameMapping).toEqual({ savegame1: key });
 	});
 
 	it('copies that agree, without notification: no transfer, no toast, no settings written', async () => {

@@ -57,11 +57,9 @@ void ReadAhead::run() {
             std::lock_guard lock(mutex_);
             if (!got) {
                 error_ = got.error();
-                ended_ = true;
             } else {
                 sizes_[slot] = *got;
                 ++pulled_;
-                ended_ = *got == 0;
             }
         }
         changed_.notify_all();
@@ -85,7 +83,7 @@ Result<std::span<const std::uint8_t>> ReadAhead::next() {
         holding_ = false;
         changed_.notify_all();
     }
-    changed_.wait(lock, [this] { return pulled_ > taken_ || (ended_ && error_); });
+    changed_.wait(lock, [this] { return pulled_ > taken_ || error_.has_value(); });
     if (pulled_ > taken_) {
         holding_ = true;
         std::size_t slot = taken_ % ahead;

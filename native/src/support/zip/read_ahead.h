@@ -53,9 +53,8 @@ class ReadAhead {
     std::size_t pulled_ = 0; // pieces pulled so far
     std::size_t taken_ = 0;  // pieces the caller is done with
     bool holding_ = false;   // the caller holds piece taken_
-    bool ended_ = false;     // the last piece (or the error) is pulled
     bool stopping_ = false;
-    std::optional<Error> error_;
+    std::optional<Error> error_; // the pull's error, which ends the pieces
     std::thread thread_;
 };
 

@@ -31,10 +31,8 @@ bool CodeChecks::proven(const std::string& team, const std::string& client, Stea
 
 void CodeChecks::prove(const std::string& team, const std::string& client, SteadyTime now) {
     std::lock_guard lock(mutex_);
-    if (proven_.size() >= next_sweep_) {
-        std::erase_if(proven_, [&](const auto& item) { return now - item.second >= kProvenFor; });
-        next_sweep_ = std::max<size_t>(1024, proven_.size() * 2);
-    }
+    sweep_when_grown(proven_, next_sweep_,
+                     [&](const auto& item) { return now - item.second >= kProvenFor; });
     proven_[{team, client}] = now;
 }
 

@@ -37,14 +37,10 @@ void FailureThrottle::failed(const std::string& key, SteadyTime now) {
 // Sweeps forgotten keys once the table has grown, so that attempts from ever
 // new addresses or names do not pile up.
 void FailureThrottle::forget_old(SteadyTime now) {
-    if (entries_.size() < next_sweep_) {
-        return;
-    }
-    std::erase_if(entries_, [&](const auto& item) {
+    sweep_when_grown(entries_, next_sweep_, [&](const auto& item) {
         return now - item.second.last_failure >= policy_.forget_after &&
                item.second.blocked_until <= now;
     });
-    next_sweep_ = std::max<size_t>(1024, entries_.size() * 2);
 }
 
 void WindowLimit::drop_old(std::deque<SteadyTime>& times, SteadyTime now) const {
@@ -65,12 +61,9 @@ bool WindowLimit::allows(const std::string& key, SteadyTime now) {
 
 void WindowLimit::record(const std::string& key, SteadyTime now) {
     std::lock_guard lock(mutex_);
-    if (events_.size() >= next_sweep_) {
-        std::erase_if(events_, [&](const auto& item) {
-            return item.second.empty() || now - item.second.back() >= window_;
-        });
-        next_sweep_ = std::max<size_t>(1024, events_.size() * 2);
-    }
+    sweep_when_grown(events_, next_sweep_, [&](const auto& item) {
+        return item.second.empty() || now - item.second.back() >= window_;
+    });
     auto& times = events_[key];
     drop_old(times, now);
     times.push_back(now);

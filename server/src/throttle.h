@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -10,6 +12,21 @@
 namespace sync_server {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+
+// sweep_when_grown
+//
+// Erases the entries `stale` picks once `table` has grown to `next_sweep`,
+// then lets it grow to twice what is left (at least 1024) before the next
+// sweep, so that tables keyed by ever new clients stay bounded at a cost
+// spread over the calls.
+template <typename Table, typename Stale>
+void sweep_when_grown(Table& table, std::size_t& next_sweep, Stale stale) {
+    if (table.size() < next_sweep) {
+        return;
+    }
+    std::erase_if(table, stale);
+    next_sweep = std::max<std::size_t>(1024, table.size() * 2);
+}
 
 // FailureThrottle
 //

@@ -1,5 +1,6 @@
 // Which copy of a savegame wins, and what a savegame row offers, decided from
 // save date, play time and mod count alone.
+import { modIdentity, type Mod } from './records';
 import { saveDatePoint } from './save_date';
 
 /** What the comparison reads of a savegame, local or as the server lists it. */
@@ -64,6 +65,17 @@ export interface RowStateInput {
 	localModIds: Iterable<string>;
 }
 
+/** How many of the savegame's mods the local mod identities (modName + version) name. */
+export function presentModCount(
+	mods: Pick<Mod, 'modName' | 'version'>[],
+	localModIds: Iterable<string>
+): number {
+	const needed = new Set(mods.map(modIdentity));
+	let present = 0;
+	for (const id of localModIds) if (needed.has(id)) present++;
+	return present;
+}
+
 /**
  * The row's state from the lists as they stand, without asking the server.
  * Without a server copy it compares against the epoch and no play time.
@@ -74,10 +86,7 @@ export function savegameRowState({
 	counterpart,
 	localModIds
 }: RowStateInput): SavegameRowState {
-	const needed = new Set(local.mods.map((mod) => mod.modName + mod.version));
-	let present = 0;
-	for (const id of localModIds) if (needed.has(id)) present++;
-	const modsMissing = present !== local.mods.length;
+	const modsMissing = presentModCount(local.mods, localModIds) !== local.mods.length;
 	const dl = saveDatePoint(local.saveDate);
 	const dr = counterpart ? saveDatePoint(counterpart.saveDate) : 0;
 	const pr = counterpart?.playTime ?? 0;

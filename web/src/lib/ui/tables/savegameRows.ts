@@ -1,7 +1,6 @@
 // The savegame table's rows and the texts of their cells.
 import type { Config } from '$lib/bridge';
 import {
-	modIdentity,
 	type EnhancedSavegame,
 	type ListObjectResponse,
 	type Mod,
@@ -10,6 +9,7 @@ import {
 } from '$lib/sync/records';
 import type { TranslateFn } from '$lib/stores/gameStatus.store';
 import { findCounterpart } from '$lib/sync/savegames.sync';
+import { presentModCount } from '$lib/sync/sync_decision';
 
 /** Rows in table order: savegames on both sides, then local ones, then the server's others. */
 export function buildSavegameRows(
@@ -44,14 +44,6 @@ export function rowPlayTimes(
 	return { local: row.playTime, remote: counterpart?.savegameInfo.playTime ?? 0 };
 }
 
-/** How many mods of the local mod list the savegame's mods name. */
-export function presentModCount(mods: Mod[], localMods: Map<string, Mod>): number {
-	const needed = new Set(mods.map(modIdentity));
-	let present = 0;
-	for (const identity of localMods.keys()) if (needed.has(identity)) present++;
-	return present;
-}
-
 /** The mods cell: a server count as it stands, or a local list against the local mods. */
 export function modsCellText(
 	mods: Savegame['mods'],
@@ -59,7 +51,10 @@ export function modsCellText(
 	t: TranslateFn
 ): string {
 	if (typeof mods === 'number') return t('mods_no', { number: mods });
-	return t('mods_no_compare', { local: presentModCount(mods, localMods), number: mods.length });
+	return t('mods_no_compare', {
+		local: presentModCount(mods, localMods.keys()),
+		number: mods.length
+	});
 }
 
 /** A farm's money in euro, in the number format of the settings' language. */
